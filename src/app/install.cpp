@@ -1,0 +1,128 @@
+// Building and installing the patch: build and verify every target in memory,
+// refuse an old backup, back up the originals, and only then write.
+#include <set>
+
+#include "app/digest.h"
+#include "app/names.h"
+#include "app/run.h"
+#include "bspatch/bspatch.h"
+#include "gamefs/find_ci.h"
+#include "gamefs/write_file.h"
+#include "platform/path.h"
+
+namespace vh {
+namespace {
+
+// The backup copy of a source: the manifest's spelling of its path under the
+// backup folder.
+std::string backupPathOf(const std::string& backupDir, const std::string& source) {
+  return platform::joinPath(backupDir, platform::fromSlash(source));
+}
+
+// Where a row's new file goes: over its source in place, or beside the
+// source as found on disk under the last element of the target.
+std::string destinationOf(const Game& game, const entry& row) {
+  const std::string& sourcePath = game.foundPaths.at(row.Source);
+  if (row.inPlace()) return sourcePath;
+  std::string_view name = row.Target;
+  name = name.substr(name.rfind('/') + 1);
+  return platform::joinPath(platform::dirPart(sourcePath), name);
+}
+
+// Writes each in-place original into the backup folder and flushes files and
+// folders, so that the backup is on stable storage before any game file is
+// replaced. The error is the whole message to report.
+Status writeBackup(Session& session, const Game& game, const std::string& backupDir) {
+  std::set<std::string> folders;
+  for (const entry& row : game.rows) {
+    if (!row.inPlace()) continue;
+    if (folders.empty()) folders.insert(platform::dirPart(backupDir));
+    const std::string path = backupPathOf(backupDir, row.Source);
+    const std::string parent = platform::dirPart(path);
+    if (Status made = session.fs.makeDirs(parent); !made) {
+      return Error{"cannot create backup folder: " + made.text() + "\nNothing was changed."};
+    }
+    for (std::string folder = parent; folders.insert(folder).second;
+         folder = platform::dirPart(folder)) {
+      if (folder.size() <= backupDir.size()) break;
+    }
+    const Bytes& content = *game.originals.at(row.Source);
+    if (Status written = session.fs.writeFile(path, content, {.exclusive = false, .flush = true});
+        !written) {
+      return Error{"cannot write backup: " + written.text() + "\nNothing was changed."};
+    }
+  }
+  for (const std::string& folder : folders) {
+    if (Status synced = session.fs.syncDir(folder); !synced) {
+      return Error{"cannot write backup: " + synced.text() + "\nNothing was changed."};
+    }
+  }
+  return {};
+}
+
+// The language list and the documents; failures here are not reported.
+void writeExtras(Session& session, const std::string& gameDir) {
+  auto embedded = [&](std::string_view name) {
+    auto content = session.store.read("data/" + std::string(name));
+    return content ? *content : ByteView();
+  };
+  (void)writeFile(session.fs, platform::joinPath(gameDir, names::kLanguageList),
+                  embedded("LANGUAGE.TXT"));
+  (void)writeFile(session.fs, platform::joinPath(gameDir, names::kReadme), embedded("README.txt"));
+  const std::string docs = platform::joinPath(gameDir, names::kDocsDir);
+  (void)session.fs.makeDirs(docs);
+  for (std::string_view name : names::kDocs) {
+    (void)writeFile(session.fs, platform::joinPath(docs, name), embedded(name));
+  }
+}
+
+}  // namespace
+
+int installPatch(Session& session, const Game& game) {
+  session.print("\nBuilding patched files (your game is not changed yet)...");
+  std::vector<Bytes> builtFiles;
+  builtFiles.reserve(game.rows.size());
+  for (const entry& row : game.rows) {
+    auto patch = session.store.read("data/" + row.Patch);
+    if (!patch) return session.fail("internal patch data missing for " + row.Target);
+    auto built = bspatch(*game.originals.at(row.Source), *patch);
+    if (!built || sha(*built) != row.DstSha) {
+      return session.fail("could not build " + row.Target + ". Nothing was changed.");
+    }
+    builtFiles.push_back(std::move(*built));
+    session.print("  ok: " + row.Target);
+  }
+
+  if (findCI(session.fs, game.gameDir, names::kBackupDir).found) {
+    return session.fail("a " + std::string(names::kBackupDir) +
+                        " folder already exists here. Move or delete it and run again. Nothing "
+                        "was changed.");
+  }
+
+  const std::string backupDir = platform::joinPath(game.gameDir, names::kBackupDir);
+  session.print("\nBacking up your original files to " + std::string(names::kBackupDir) + " ...");
+  if (Status backedUp = writeBackup(session, game, backupDir); !backedUp) {
+    return session.fail(backedUp.text());
+  }
+
+  session.print("Installing...");
+  for (std::size_t i = 0; i < game.rows.size(); ++i) {
+    const entry& row = game.rows[i];
+    if (Status written = writeFile(session.fs, destinationOf(game, row), builtFiles[i]);
+        !written) {
+      return session.fail("cannot write " + row.Target + ": " + written.text() +
+                          "\nRun this program again and choose R to restore, or copy the files "
+                          "back from " +
+                          std::string(names::kBackupDir) + ".");
+    }
+  }
+  writeExtras(session, game.gameDir);
+
+  session.print("\nDone. The game is patched.");
+  session.print("Start a NEW game; saves made before patching will not match.");
+  session.print("Languages:   vh -lan PT   (Portuguese)     vh -lan SP   (Spanish)");
+  session.print("See " + std::string(names::kReadme) + " for details. Run this program again to undo.");
+  return session.finish(0);
+}
+
+}  // namespace vh

@@ -1,0 +1,82 @@
+// Restoring the original files from the backup folder.
+#include "app/digest.h"
+#include "app/names.h"
+#include "app/run.h"
+#include "gamefs/find_ci.h"
+#include "gamefs/write_file.h"
+#include "platform/path.h"
+
+namespace vh {
+namespace {
+
+std::string tempPathOf(std::string_view path) { return std::string(path) + std::string(kTempSuffix); }
+
+// Where an in-place original goes back: the target as found on disk or, when
+// an interrupted write left only its temporary file, the name that file stands
+// for. Nothing when neither exists.
+std::optional<std::string> restoreDestination(Session& session, const std::string& gameDir,
+                                              const entry& row) {
+  FoundPath target = findCI(session.fs, gameDir, row.Target);
+  if (target.found) return target.path;
+  FoundPath temp = findCI(session.fs, gameDir, tempPathOf(row.Target));
+  if (!temp.found) return std::nullopt;
+  return temp.path.substr(0, temp.path.size() - kTempSuffix.size());
+}
+
+// Removes what the patch added besides the targets; failures are ignored.
+void removeExtras(Session& session, const std::string& gameDir, const std::string& backupDir) {
+  for (std::string_view name : {names::kLanguageList, names::kReadme}) {
+    const std::string path = platform::joinPath(gameDir, name);
+    (void)session.fs.remove(path);
+    (void)session.fs.remove(tempPathOf(path));
+  }
+  (void)session.fs.removeTree(platform::joinPath(gameDir, names::kDocsDir));
+  (void)session.fs.removeTree(backupDir);
+}
+
+}  // namespace
+
+int restore(Session& session, const std::string& gameDir, const std::vector<entry>& rows) {
+  const std::string backupDir = findCI(session.fs, gameDir, names::kBackupDir).path;
+  session.print("\nRestoring original files...");
+
+  // The whole backup is verified before anything changes.
+  std::map<std::string, Bytes> savedOriginals;
+  for (const entry& row : rows) {
+    if (!row.inPlace()) continue;
+    FoundPath saved = findCI(session.fs, backupDir, row.Source);
+    if (!saved.found) {
+      return session.fail("backup of " + row.Source + " is missing. Nothing was changed.");
+    }
+    auto content = session.fs.readFile(saved.path);
+    if (!content || sha(*content) != row.SrcSha) {
+      return session.fail("backup of " + row.Source + " is damaged. Nothing was changed.");
+    }
+    savedOriginals[row.Source] = std::move(*content);
+  }
+
+  // Each original is on stable storage, folder entry included, before the
+  // backup that holds its copy is removed.
+  for (const entry& row : rows) {
+    if (row.inPlace()) {
+      auto destination = restoreDestination(session, gameDir, row);
+      if (!destination) continue;
+      Status written = writeFile(session.fs, *destination, savedOriginals.at(row.Source));
+      if (written) written = session.fs.syncDir(platform::dirPart(*destination));
+      if (!written) return session.fail("cannot restore " + row.Source + ": " + written.text());
+      continue;
+    }
+    if (FoundPath target = findCI(session.fs, gameDir, row.Target); target.found) {
+      (void)session.fs.remove(target.path);
+    }
+    if (FoundPath temp = findCI(session.fs, gameDir, tempPathOf(row.Target)); temp.found) {
+      (void)session.fs.remove(temp.path);
+    }
+  }
+
+  removeExtras(session, gameDir, backupDir);
+  session.print("Done. Your original game is back.");
+  return session.finish(0);
+}
+
+}  // namespace vh

@@ -1,0 +1,20 @@
+// Replacing a game file through a temporary file beside it.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vh {
+
+/// The suffix of the temporary file beside a file being replaced.
+inline constexpr std::string_view kTempSuffix = ".vhtmp";
+
+/// Replaces the file at `path` with `content`: writes and flushes
+/// "<path>.vhtmp", removes the old file (even a read-only one) and renames the
+/// temporary file into place. The destination never holds partial content.
+/// Errors name the temporary path ("open", "write", "close") or both paths
+/// ("rename").
+Status writeFile(platform::FileSystem& fs, const std::string& path, ByteView content);
+
+}  // namespace vh

@@ -1,0 +1,30 @@
+// The manifest: which game files the patch produces and how to recognise
+// them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+#include "support/result.h"
+
+namespace vh {
+
+/// One manifest row. A row is in place when Target equals Source byte for
+/// byte, derived otherwise.
+struct entry {
+  std::string Target;
+  std::string Source;
+  std::string Patch;
+  std::string SrcSha;
+  std::string DstSha;
+  std::int64_t DstSize = 0;
+
+  bool inPlace() const { return Target == Source; }
+};
+
+/// Decodes the manifest's JSON text into its rows, in order.
+Result<std::vector<entry>> decodeManifest(ByteView json);
+
+}  // namespace vh
