@@ -1,0 +1,64 @@
+#!/bin/sh
+# Runs a Windows program under Wine (64-bit loader, no debug output).
+#
+#   scripts/wine-run.sh [--prefix DIR] PROGRAM.exe [ARGS...]
+#
+# The Wine prefix is DIR, else $WINEPREFIX, else build/wine-prefix in the
+# repository. It is created on first use, once, under a lock, so that
+# concurrent test runs never race to set it up. The program's exit status is
+# passed through; its standard streams are the caller's.
+set -eu
+
+prefix=${WINEPREFIX:-}
+if [ "${1:-}" = "--prefix" ]; then
+  prefix=$2
+  shift 2
+fi
+if [ -z "$prefix" ]; then
+  prefix=$(cd "$(dirname "$0")/.." && pwd)/build/wine-prefix
+fi
+if [ $# -lt 1 ]; then
+  echo "usage: $0 [--prefix DIR] PROGRAM [ARGS...]" >&2
+  exit 2
+fi
+
+# Debian 12 ships the 64-bit loader outside PATH; /usr/bin/wine picks the
+# 32-bit one first when both are installed.
+loader=${VHPATCH_WINE_LOADER:-}
+if [ -z "$loader" ]; then
+  for candidate in /usr/lib/wine/wine64 /usr/bin/wine64 /usr/lib/x86_64-linux-gnu/wine/wine64; do
+    if [ -x "$candidate" ]; then
+      loader=$candidate
+      break
+    fi
+  done
+fi
+if [ -z "$loader" ]; then
+  echo "$0: no wine64 loader found (install wine64)" >&2
+  exit 2
+fi
+
+export WINEPREFIX="$prefix"
+export WINELOADER="$loader"
+export WINEDEBUG=-all
+# No Mono or Gecko: console programs need neither, and their installers would
+# otherwise be offered when the prefix is created.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine must not open windows; console programs need no display.
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ ! -f "$prefix/.vhpatch-ready" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/.vhpatch-ready" ]; then
+      "$loader" wineboot -i >/dev/null 2>&1 </dev/null || true
+      wineserver_bin=$(dirname "$loader")/wineserver
+      [ -x "$wineserver_bin" ] || wineserver_bin=wineserver
+      WINESERVER="$wineserver_bin" "$wineserver_bin" -w || true
+      touch "$prefix/.vhpatch-ready"
+    fi
+  ) 9>"$prefix.lock"
+fi
+
+exec "$loader" "$@"

@@ -1,0 +1,225 @@
+// The real file system through the wide-character Win32 API. Every path is
+// turned into its API form by apiPath (long paths work); every message names
+// the path as the caller gave it.
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "platform/win32/api_path.h"
+#include "platform/win32/system_message.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
+
+namespace vh::platform {
+
+namespace {
+
+using win32::apiPath;
+using win32::FileHandle;
+using win32::FindHandle;
+using win32::pathError;
+
+// Reads and writes go in pieces that fit a DWORD count.
+constexpr std::size_t kChunk = std::size_t{1} << 30;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The path with a child name added, for walking a tree.
+std::string childPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || isSeparator(dir.back())) return dir + name;
+  return dir + '\\' + name;
+}
+
+// The lexical parent of a path ("" when there is none), for creating
+// missing ancestors.
+std::string parentPath(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  while (end > 0 && !isSeparator(path[end - 1])) --end;
+  if (end == 0) return (path.size() >= 2 && path[1] == ':') ? path.substr(0, 2) : std::string();
+  const std::size_t sep = end;
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  // A root ("\", "C:\") keeps its separator.
+  if (end == 0 || (end == 2 && path[1] == ':')) return path.substr(0, sep);
+  return path.substr(0, end);
+}
+
+bool isDirectory(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// After a removal was refused with `error`, clears a read-only mark that
+// may have caused it and tries once more, restoring the mark if that fails
+// too. Gives the final error, or ERROR_SUCCESS.
+template <class Remove>
+DWORD retryWithoutReadOnly(const std::wstring& path, DWORD attributes, DWORD error,
+                           Remove removeOnce) {
+  if (error != ERROR_ACCESS_DENIED || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return error;
+  DWORD cleared = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  if (cleared == 0) cleared = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileAttributesW(path.c_str(), cleared)) return error;
+  if (removeOnce(path.c_str())) return ERROR_SUCCESS;
+  const DWORD retryError = GetLastError();
+  SetFileAttributesW(path.c_str(), attributes);
+  return retryError;
+}
+
+bool deleteFile(const wchar_t* path) { return DeleteFileW(path) != 0; }
+bool removeDirectory(const wchar_t* path) { return RemoveDirectoryW(path) != 0; }
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  Result<std::vector<std::string>> listDir(const std::string& path) override {
+    std::wstring pattern = apiPath(path);
+    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    std::vector<std::string> names;
+    if (!find.valid()) {
+      const DWORD error = GetLastError();
+      // A folder with no entries at all (a drive's root can be one).
+      if (error == ERROR_FILE_NOT_FOUND && isDirectory(GetFileAttributesW(apiPath(path).c_str())))
+        return names;
+      return pathError("open", path, error);
+    }
+    do {
+      const std::wstring_view name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      names.push_back(win32::toUtf8(name));
+    } while (FindNextFileW(find.get(), &data));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES) return pathError("read", path, error);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Result<Bytes> readFile(const std::string& path) override {
+    FileHandle file(CreateFileW(apiPath(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) return pathError("open", path, GetLastError());
+    Bytes data;
+    LARGE_INTEGER size;
+    // One byte more than the size, so that the read that meets the end finds
+    // room without growing the buffer.
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+      data.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+    }
+    // Read until the end rather than trusting the size: the file may change.
+    for (;;) {
+      const std::size_t at = data.size();
+      const std::size_t room = data.capacity() - at;
+      const std::size_t want = room > 0 ? room : 64 * 1024;
+      const DWORD piece = static_cast<DWORD>(std::min(want, kChunk));
+      data.resize(at + piece);
+      DWORD got = 0;
+      if (!ReadFile(file.get(), data.data() + at, piece, &got, nullptr)) {
+        const DWORD error = GetLastError();
+        return pathError("read", path, error);
+      }
+      data.resize(at + got);
+      if (got == 0) break;
+    }
+    return data;
+  }
+
+  Status writeFile(const std::string& path, ByteView data, WriteOptions options) override {
+    const DWORD disposition = options.exclusive ? CREATE_NEW : CREATE_ALWAYS;
+    DWORD flags = FILE_ATTRIBUTE_NORMAL;
+    if (options.exclusive) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+    FileHandle file(CreateFileW(apiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                disposition, flags, nullptr));
+    if (!file.valid()) return pathError("open", path, GetLastError());
+    while (!data.empty()) {
+      const DWORD piece = static_cast<DWORD>(std::min(data.size(), kChunk));
+      DWORD written = 0;
+      if (!WriteFile(file.get(), data.data(), piece, &written, nullptr)) {
+        return pathError("write", path, GetLastError());
+      }
+      data = data.subspan(written);
+    }
+    if (options.flush && !FlushFileBuffers(file.get())) {
+      return pathError("write", path, GetLastError());
+    }
+    if (!file.close()) return pathError("close", path, GetLastError());
+    return {};
+  }
+
+  Status makeDirs(const std::string& path) override {
+    const std::wstring wide = apiPath(path);
+    if (isDirectory(GetFileAttributesW(wide.c_str()))) return {};
+    const std::string parent = parentPath(path);
+    if (!parent.empty() && parent != path) {
+      Status made = makeDirs(parent);
+      if (!made) return made;
+    }
+    if (CreateDirectoryW(wide.c_str(), nullptr)) return {};
+    const DWORD error = GetLastError();
+    // Made meanwhile by someone else: the folder is there, as asked.
+    if (isDirectory(GetFileAttributesW(wide.c_str()))) return {};
+    return pathError("mkdir", path, error);
+  }
+
+  Status remove(const std::string& path) override {
+    const std::wstring wide = apiPath(path);
+    if (DeleteFileW(wide.c_str())) return {};
+    DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if (isDirectory(attributes)) {
+        // A folder, or a link to one, which RemoveDirectoryW removes as a link.
+        error = removeDirectory(wide.c_str()) ? ERROR_SUCCESS : GetLastError();
+        if (error != ERROR_SUCCESS) error = retryWithoutReadOnly(wide, attributes, error, removeDirectory);
+      } else {
+        error = retryWithoutReadOnly(wide, attributes, error, deleteFile);
+      }
+    }
+    if (error == ERROR_SUCCESS) return {};
+    return pathError("remove", path, error);
+  }
+
+  Status removeTree(const std::string& path) override {
+    const DWORD attributes = GetFileAttributesW(apiPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+      return pathError("remove", path, error);
+    }
+    // A link (symbolic link or junction) is never entered.
+    const bool enter = isDirectory(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    Status first;
+    if (enter) {
+      Result<std::vector<std::string>> names = listDir(path);
+      if (!names) return names.status();
+      for (const std::string& name : *names) {
+        Status removed = removeTree(childPath(path, name));
+        if (!removed && first) first = removed;
+      }
+    }
+    Status removed = remove(path);
+    if (!removed && first) first = removed;
+    return first;
+  }
+
+  Status rename(const std::string& from, const std::string& to) override {
+    if (MoveFileExW(apiPath(from).c_str(), apiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      return {};
+    }
+    const DWORD error = GetLastError();
+    return Error{"rename " + from + " " + to + ": " + win32::systemMessage(error)};
+  }
+
+  // Windows offers no flush of a folder's entries; the rename is journaled by
+  // the file system itself.
+  Status syncDir(const std::string& /*path*/) override { return {}; }
+};
+
+}  // namespace
+
+FileSystem& realFileSystem() {
+  static Win32FileSystem fileSystem;
+  return fileSystem;
+}
+
+}  // namespace vh::platform

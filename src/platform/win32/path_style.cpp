@@ -1,0 +1,7 @@
+#include "platform/platform.h"
+
+namespace vh::platform {
+
+PathStyle hostPathStyle() { return PathStyle::Windows; }
+
+}  // namespace vh::platform
