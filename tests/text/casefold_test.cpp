@@ -1,0 +1,83 @@
+// Case-insensitive comparison of names and answers.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "text/text.h"
+
+namespace vh::text {
+namespace {
+
+struct FoldCase {
+  std::string_view a;
+  std::string_view b;
+  bool equal;
+};
+
+class EqualFoldTest : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(EqualFoldTest, ComparesBothWays) {
+  const FoldCase& c = GetParam();
+  EXPECT_EQ(equalFold(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
+  EXPECT_EQ(equalFold(c.b, c.a), c.equal) << '"' << c.b << "\" vs \"" << c.a << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EqualFoldTest,
+    testing::Values(FoldCase{"", "", true}, FoldCase{"VH.EXE", "vh.exe", true},
+                    FoldCase{"VH.EXE", "Vh.ExE", true}, FoldCase{"VH.EXE", "VH.EXF", false},
+                    FoldCase{"VH.EXE", "VH.EXE ", false}, FoldCase{"VH.EXE", "VH.EX", false},
+                    FoldCase{"", "a", false}, FoldCase{"@", "`", false}, FoldCase{"[", "{", false},
+                    // Final sigma, small sigma and capital sigma all fold to small sigma.
+                    FoldCase{"\u03C2", "\u03C3", true}, FoldCase{"\u03A3", "\u03C2", true},
+                    FoldCase{"\u039F\u0394\u03A5\u03A3\u03A3\u0395\u03A5\u03A3",
+                             "\u03BF\u03B4\u03C5\u03C3\u03C3\u03B5\u03C5\u03C2", true},
+                    // Kelvin sign (three bytes) and Latin k (one byte).
+                    FoldCase{"\u212A", "k", true}, FoldCase{"\u212A", "K", true},
+                    FoldCase{"\u212Aelvin", "KELVIN", true},
+                    // Long s folds to s under the simple status.
+                    FoldCase{"\u017F", "S", true},
+                    // Sharp s expands only under full folding, which is not used.
+                    FoldCase{"\u00DF", "SS", false}, FoldCase{"\u00DF", "ss", false},
+                    FoldCase{"\u1E9E", "\u00DF", true},
+                    // Dotted capital I has only a full and a Turkic folding.
+                    FoldCase{"\u0130", "i", false}, FoldCase{"\u0130", "\u0130", true},
+                    FoldCase{"\u00C9T\u00C9", "\u00E9t\u00E9", true},
+                    FoldCase{"\u00C9", "E", false},
+                    FoldCase{"\u0410\u0411\u0412", "\u0430\u0431\u0432", true},
+                    FoldCase{"\U00010400", "\U00010428", true}, FoldCase{"\u01C4", "\u01C6", true},
+                    FoldCase{"\u01C5", "\u01C6", true}, FoldCase{"\u24B6", "\u24D0", true},
+                    // Bytes that are not valid UTF-8 equal only themselves.
+                    FoldCase{"\xFF", "\xFF", true}, FoldCase{"\xFF", "\xFE", false},
+                    FoldCase{"a\x80"
+                             "b",
+                             "A\x80"
+                             "B",
+                             true},
+                    FoldCase{"\x80", "\xC2\x80", false}, FoldCase{"\xC1\x81", "A", false},
+                    FoldCase{"\xC1\x81", "a", false}, FoldCase{"\xC1\x81", "\xC1\x81", true},
+                    FoldCase{"\xC1\x81", "\xC1\xA1", false}, FoldCase{"\xE2\x84", "\xE2\x84", true},
+                    FoldCase{"\xE2\x84", "k", false}, FoldCase{"\xE2\x84K", "\xE2\x84k", true},
+                    FoldCase{"\xED\xA0\x80", "\xED\xA0\x80", true},
+                    FoldCase{"\xED\xA0\x80", "\xED\xA0\x81", false},
+                    FoldCase{"\xF4\x90\x80\x80", "\xF4\x90\x80\x80", true},
+                    FoldCase{"\xF4\x90\x80\x80", "\xF4\x90\x80\x81", false},
+                    FoldCase{"\xE0\x80\xAF", "/", false}, FoldCase{"\xC3", "\xC3\x89", false},
+                    FoldCase{"\xC3\xA9", "\xC3\x89", true},
+                    FoldCase{"\xC3\xC3\x89", "\xC3\xC3\xA9", true}));
+
+TEST(SimpleFoldTest, MapsToTheFoldedFormOrItself) {
+  EXPECT_EQ(simpleFold(U'A'), U'a');
+  EXPECT_EQ(simpleFold(U'a'), U'a');
+  EXPECT_EQ(simpleFold(U'0'), U'0');
+  EXPECT_EQ(simpleFold(U'\u03A3'), U'\u03C3');
+  EXPECT_EQ(simpleFold(U'\u03C2'), U'\u03C3');
+  EXPECT_EQ(simpleFold(U'\u212A'), U'k');
+  EXPECT_EQ(simpleFold(U'\u0100'), U'\u0101');
+  EXPECT_EQ(simpleFold(U'\u0101'), U'\u0101');
+  EXPECT_EQ(simpleFold(U'\U0001E900'), U'\U0001E922');
+  EXPECT_EQ(simpleFold(U'\U0010FFFF'), U'\U0010FFFF');
+}
+
+}  // namespace
+}  // namespace vh::text
