@@ -1,0 +1,373 @@
+// Runs the built patchers on temporary game folders and compares their whole
+// output, exit status and the folder afterwards. The same tests drive the
+// Windows build under Wine (VH_E2E_RUNNER), where paths are shown with "\".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/path.h"
+#include "process.h"
+#include "tree.h"
+
+namespace fs = std::filesystem;
+using vh::test::ProcessResult;
+using vh::test::Tree;
+
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool underWine() { return !env("VH_E2E_RUNNER").empty(); }
+
+// A path as the patcher shows it after joining it with the host's rules.
+std::string shown(const std::string& base, const std::string& relative) {
+  return vh::platform::joinPath(
+      underWine() ? vh::platform::PathStyle::Windows : vh::platform::PathStyle::Posix, base,
+      relative);
+}
+
+const std::string kBanner =
+    "Varnholt Multilingual Patch\n"
+    "===========================\n"
+    "English, Portuguese and Spanish. For the original v2.10 release.\n"
+    "\n";
+const std::string kPause = "\nPress Enter to close.";
+const std::string kPrompt =
+    "Type R and press Enter to restore the original files, or just press Enter to quit: ";
+const std::string kBuilding =
+    "\nBuilding patched files (your game is not changed yet)...\n"
+    "  ok: VH.EXE\n"
+    "  ok: DATA/FONTS.DAT\n"
+    "  ok: DATA/PANELS.DAT\n"
+    "  ok: DATA/SHAPES.DAT\n"
+    "  ok: DATA/TABLES.DAT\n"
+    "  ok: DATA/SOUNDS.DAT\n"
+    "  ok: DATA/MAPS.DAT\n"
+    "  ok: SCRIPT/SCRIPT.IDX\n"
+    "  ok: SCRIPT/EnSCRIPT.DAT\n"
+    "  ok: SCRIPT/PtSCRIPT.DAT\n"
+    "  ok: SCRIPT/SpSCRIPT.DAT\n"
+    "  ok: SAVE/NEWGAME.SAV\n";
+const std::string kPatched =
+    "\nBacking up your original files to VH-Multilingual-Backup ...\n"
+    "Installing...\n"
+    "\nDone. The game is patched.\n"
+    "Start a NEW game; saves made before patching will not match.\n"
+    "Languages:   vh -lan PT   (Portuguese)     vh -lan SP   (Spanish)\n"
+    "See VH-Multilingual-README.txt for details. Run this program again to undo.\n";
+const std::string kNotFound =
+    "\nERROR: VH.EXE was not found in this folder.\n"
+    "Put this program inside your Varnholt folder (next to VH.EXE) and run it again.\n";
+
+const char* const kInPlace[] = {"VH.EXE",         "DATA/FONTS.DAT",    "DATA/PANELS.DAT",
+                                "DATA/SHAPES.DAT", "DATA/TABLES.DAT",   "DATA/SOUNDS.DAT",
+                                "DATA/MAPS.DAT",   "SCRIPT/SCRIPT.IDX", "SAVE/NEWGAME.SAV"};
+
+class E2E : public ::testing::Test {
+ protected:
+  vh::test::TempDir temp;
+  fs::path game = temp.path() / "game";
+
+  void SetUp() override { fs::create_directories(game); }
+
+  static fs::path patcher(const std::string& name) {
+    return fs::path(env("VH_E2E_BIN_DIR")) / ("vh-e2e-" + name + env("VH_E2E_EXE_SUFFIX"));
+  }
+
+  void layOriginal() { vh::test::copyTree(vh::test::sampleDir() / "original", game); }
+
+  // The game folder as a fully patched run leaves it.
+  static Tree patchedTree() {
+    Tree tree = vh::test::readTree(vh::test::sampleDir() / "patched");
+    Tree original = vh::test::readTree(vh::test::sampleDir() / "original");
+    const fs::path payload = vh::test::sampleDir() / "payload";
+    tree["VH-Multilingual-Backup/"] = "";
+    for (const char* name : kInPlace) {
+      tree["VH-Multilingual-Backup/" + std::string(name)] = original[name];
+      std::string folder = fs::path(name).parent_path().generic_string();
+      if (!folder.empty()) tree["VH-Multilingual-Backup/" + folder + "/"] = "";
+    }
+    tree["LANGUAGE.TXT"] = vh::test::readFileText(payload / "LANGUAGE.TXT");
+    tree["VH-Multilingual-README.txt"] = vh::test::readFileText(payload / "README.txt");
+    tree["VH-Multilingual-Docs/"] = "";
+    for (const char* doc : {"HOW_TO_CREATE_A_NEW_LANGUAGE.txt", "MANUAL.txt"}) {
+      tree["VH-Multilingual-Docs/" + std::string(doc)] = vh::test::readFileText(payload / doc);
+    }
+    return tree;
+  }
+
+  static Tree originalTree() { return vh::test::readTree(vh::test::sampleDir() / "original"); }
+
+  // Runs a patcher with the game folder (relative to the temporary folder)
+  // as its argument, unless `args` says otherwise.
+  ProcessResult run(const std::string& name, std::vector<std::string> args,
+                    const std::string& input = "",
+                    std::optional<std::string> noPause = std::string("1"),
+                    const fs::path& exe = {}) {
+    vh::test::ProcessSpec spec;
+    if (underWine()) spec.argv.push_back(env("VH_E2E_RUNNER"));
+    spec.argv.push_back(exe.empty() ? patcher(name).string() : exe.string());
+    for (auto& a : args) spec.argv.push_back(std::move(a));
+    spec.input = input;
+    spec.env["VHPATCH_NOPAUSE"] = std::move(noPause);
+    spec.cwd = temp.str();
+    return vh::test::runProcess(spec);
+  }
+
+  ProcessResult patch(const std::string& input = "") { return run("sample", {"game"}, input); }
+
+  static std::string header(const std::string& folder = "game") {
+    return kBanner + "Game folder: " + folder + "\n";
+  }
+};
+
+#define EXPECT_RUN(result, output, exitStatus)  \
+  do {                                          \
+    const ProcessResult& r_ = (result);         \
+    EXPECT_EQ(r_.out, (output));                \
+    EXPECT_EQ(r_.err, "");                      \
+    EXPECT_EQ(r_.status, (exitStatus));         \
+  } while (0)
+
+#define EXPECT_TREE(expected)                                         \
+  do {                                                                \
+    Tree e_ = (expected), a_ = vh::test::readTree(game);              \
+    EXPECT_TRUE(e_ == a_) << vh::test::describeDifference(e_, a_);    \
+  } while (0)
+
+// ---- start-up, game folder and the closing pause ----
+
+TEST_F(E2E, MissingGameExecutableWithEachKindOfGameFolder) {
+  EXPECT_RUN(run("sample", {"game"}), header() + kNotFound, 1);
+  EXPECT_RUN(run("sample", {""}), header("") + kNotFound, 1);
+  EXPECT_RUN(run("sample", {"no such folder", "ignored"}), header("no such folder") + kNotFound, 1);
+  EXPECT_TRUE(vh::test::readTree(game).empty());
+}
+
+TEST_F(E2E, DotArgumentWorksRelativeToTheCurrentFolder) {
+  layOriginal();
+  vh::test::ProcessSpec spec;
+  if (underWine()) spec.argv.push_back(env("VH_E2E_RUNNER"));
+  spec.argv.push_back(patcher("sample").string());
+  spec.argv.push_back(".");
+  spec.env["VHPATCH_NOPAUSE"] = "1";
+  spec.cwd = game.string();
+  EXPECT_RUN(vh::test::runProcess(spec), header(".") + kBuilding + kPatched, 0);
+  EXPECT_TREE(patchedTree());
+}
+
+TEST_F(E2E, NoArgumentMeansTheExecutablesOwnFolder) {
+  const fs::path exe = game / ("VH-Multilingual-Patch" + env("VH_E2E_EXE_SUFFIX"));
+  fs::copy_file(patcher("sample"), exe);
+  std::string folder = game.string();
+  if (underWine()) folder = "Z:" + vh::platform::fromSlash(vh::platform::PathStyle::Windows, folder);
+  EXPECT_RUN(run("sample", {}, "", "1", exe), header(folder) + kNotFound, 1);
+}
+
+TEST_F(E2E, ClosingPauseFollowsTheEnvironment) {
+  const std::string failed = header() + kNotFound;
+  struct Case {
+    std::optional<std::string> noPause;
+    std::string input;
+    bool pauses;
+  };
+  for (const Case& c : {Case{std::nullopt, "\n", true}, Case{"", "", true},
+                        Case{"yes", "", false}, Case{std::nullopt, "", true}}) {
+    SCOPED_TRACE(c.noPause.value_or("(unset)"));
+    EXPECT_RUN(run("sample", {"game"}, c.input, c.noPause), failed + (c.pauses ? kPause : ""), 1);
+  }
+}
+
+TEST_F(E2E, DamagedOrMissingManifest) {
+  layOriginal();
+  const std::string damaged = header() + "\nERROR: internal manifest damaged\n";
+  EXPECT_RUN(run("damaged", {"game"}), damaged, 1);
+  EXPECT_RUN(run("no-manifest", {"game"}), damaged, 1);
+  EXPECT_TREE(originalTree());
+}
+
+// ---- the game check ----
+
+TEST_F(E2E, FindsFilesWhateverTheirLetterCase) {
+  layOriginal();
+  fs::rename(game / "VH.EXE", game / "vh.exe");
+  fs::rename(game / "SCRIPT", game / "script");
+  fs::rename(game / "script/SCRIPT.DAT", game / "script/Script.dat");
+  EXPECT_RUN(patch(), header() + kBuilding + kPatched, 0);
+  // Files keep their on-disk names; derived files go beside their source.
+  Tree expected = patchedTree();
+  Tree renamed;
+  for (auto& [name, content] : expected) {
+    std::string n = name;
+    if (n == "VH.EXE") n = "vh.exe";
+    if (n.rfind("SCRIPT/", 0) == 0) n = "script/" + n.substr(7);
+    if (n == "SCRIPT/") n = "script/";
+    if (n == "script/SCRIPT.DAT") n = "script/Script.dat";
+    renamed[n] = content;
+  }
+  EXPECT_TREE(renamed);
+}
+
+TEST_F(E2E, UnsupportedCopyIsListedAndLeftAlone) {
+  layOriginal();
+  fs::remove(game / "DATA/TABLES.DAT");
+  fs::remove(game / "SAVE/NEWGAME.SAV");
+  vh::test::writeFileText(game / "SCRIPT/SCRIPT.DAT", "other");  // three rows share it
+  vh::test::writeFileText(game / "DATA/FONTS.DAT", "other");
+  const Tree before = vh::test::readTree(game);
+  EXPECT_RUN(patch(),
+             header() +
+                 "\nThis copy of Varnholt is not the original v2.10 release this patch supports.\n"
+                 "  missing:         DATA/TABLES.DAT\n"
+                 "  missing:         SAVE/NEWGAME.SAV\n"
+                 "  not recognised:  DATA/FONTS.DAT\n"
+                 "  not recognised:  SCRIPT/SCRIPT.DAT\n"
+                 "\nNothing was changed.\n",
+             1);
+  EXPECT_TREE(before);
+}
+
+// ---- patch, already patched, restore ----
+
+TEST_F(E2E, PatchThenRestoreReturnsTheOriginalGame) {
+  layOriginal();
+  fs::permissions(game / "DATA/MAPS.DAT", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_RUN(patch(), header() + kBuilding + kPatched, 0);
+  EXPECT_TREE(patchedTree());
+  EXPECT_RUN(patch(" r \n"),
+             header() + "\nThis game is already patched.\n" + kPrompt +
+                 "\nRestoring original files...\nDone. Your original game is back.\n",
+             0);
+  EXPECT_TREE(originalTree());
+}
+
+TEST_F(E2E, AlreadyPatchedAnswersOtherThanR) {
+  layOriginal();
+  ASSERT_EQ(patch().status, 0);
+  const std::string asked = header() + "\nThis game is already patched.\n" + kPrompt;
+  for (const std::string& answer : {"", "\n", "x\n", "RR\n", "restore\n"}) {
+    SCOPED_TRACE(answer);
+    // A declined restore ends at once, without the closing pause.
+    EXPECT_RUN(run("sample", {"game"}, answer, std::nullopt), asked, 0);
+  }
+  EXPECT_TREE(patchedTree());
+}
+
+TEST_F(E2E, AlreadyPatchedWithoutBackupHasNothingToRestore) {
+  vh::test::copyTree(vh::test::sampleDir() / "patched", game);
+  EXPECT_RUN(run("sample", {"game"}, "", std::nullopt),
+             header() +
+                 "\nThis game is already patched.\n"
+                 "No backup folder was found, so there is nothing to restore.\n" +
+                 kPause,
+             0);
+}
+
+TEST_F(E2E, RestoreUsesABackupInAnotherLetterCase) {
+  layOriginal();
+  ASSERT_EQ(patch().status, 0);
+  fs::rename(game / "VH-Multilingual-Backup", game / "vh-multilingual-backup");
+  fs::rename(game / "vh-multilingual-backup/DATA", game / "vh-multilingual-backup/data");
+  EXPECT_EQ(patch("R\n").status, 0);
+  EXPECT_TREE(originalTree());
+}
+
+TEST_F(E2E, DamagedOrMissingBackupChangesNothing) {
+  layOriginal();
+  ASSERT_EQ(patch().status, 0);
+  const std::string asked = header() + "\nThis game is already patched.\n" + kPrompt +
+                            "\nRestoring original files...\n";
+  vh::test::writeFileText(game / "VH-Multilingual-Backup/DATA/PANELS.DAT", "cut");
+  Tree before = vh::test::readTree(game);
+  EXPECT_RUN(patch("R\n"), asked + "\nERROR: backup of DATA/PANELS.DAT is damaged. Nothing was changed.\n", 1);
+  EXPECT_TREE(before);
+  fs::remove(game / "VH-Multilingual-Backup/DATA/PANELS.DAT");
+  before = vh::test::readTree(game);
+  EXPECT_RUN(patch("R\n"), asked + "\nERROR: backup of DATA/PANELS.DAT is missing. Nothing was changed.\n", 1);
+  EXPECT_TREE(before);
+}
+
+TEST_F(E2E, BackupGuardComesAfterTheWholeBuild) {
+  layOriginal();
+  for (const char* name : {"VH-Multilingual-Backup/", "vh-multilingual-BACKUP"}) {
+    SCOPED_TRACE(name);
+    vh::test::writeTree(game, {{name, ""}});
+    const Tree before = vh::test::readTree(game);
+    EXPECT_RUN(patch(),
+               header() + kBuilding +
+                   "\nERROR: a VH-Multilingual-Backup folder already exists here. Move or delete it "
+                   "and run again. Nothing was changed.\n",
+               1);
+    EXPECT_TREE(before);
+    fs::remove_all(game / fs::path(name).parent_path() / fs::path(name).filename());
+    fs::remove_all(game / "VH-Multilingual-Backup");
+  }
+}
+
+TEST_F(E2E, BuildFailuresChangeNothing) {
+  layOriginal();
+  std::string firstFour = kBuilding.substr(0, kBuilding.find("  ok: DATA/TABLES.DAT"));
+  EXPECT_RUN(run("missing-patch", {"game"}),
+             header() + firstFour + "\nERROR: internal patch data missing for DATA/TABLES.DAT\n", 1);
+  EXPECT_RUN(run("bad-digest", {"game"}),
+             header() + kBuilding.substr(0, kBuilding.find("  ok: DATA/SHAPES.DAT")) +
+                 "\nERROR: could not build DATA/SHAPES.DAT. Nothing was changed.\n",
+             1);
+  EXPECT_TREE(originalTree());
+}
+
+TEST_F(E2E, ManifestWithoutRowsCountsAsPatched) {
+  vh::test::writeFileText(game / "VH.EXE", "anything");
+  EXPECT_RUN(run("empty", {"game"}),
+             header() +
+                 "\nThis game is already patched.\n"
+                 "No backup folder was found, so there is nothing to restore.\n",
+             0);
+}
+
+TEST_F(E2E, ManifestWithoutInPlaceRowsMakesNoBackup) {
+  layOriginal();
+  const std::string built =
+      "\nBuilding patched files (your game is not changed yet)...\n"
+      "  ok: SCRIPT/EnSCRIPT.DAT\n"
+      "  ok: SCRIPT/PtSCRIPT.DAT\n"
+      "  ok: SCRIPT/SpSCRIPT.DAT\n";
+  EXPECT_RUN(run("derived-only", {"game"}), header() + built + kPatched, 0);
+  EXPECT_FALSE(fs::exists(game / "VH-Multilingual-Backup"));
+  EXPECT_RUN(run("derived-only", {"game"}),
+             header() +
+                 "\nThis game is already patched.\n"
+                 "No backup folder was found, so there is nothing to restore.\n",
+             0);
+}
+
+TEST_F(E2E, InstallFailureLeavesAGameThatCanBeRestored) {
+  layOriginal();
+  // A folder full of files where the save's temporary file must go.
+  vh::test::writeFileText(game / "SAVE/NEWGAME.SAV.vhtmp/blocker", "x");
+  ProcessResult result = patch();
+  EXPECT_EQ(result.status, 1);
+  const std::string expectedStart = header() + kBuilding +
+                                    "\nBacking up your original files to VH-Multilingual-Backup ...\n"
+                                    "Installing...\n"
+                                    "\nERROR: cannot write SAVE/NEWGAME.SAV: open " +
+                                    shown("game", "SAVE/NEWGAME.SAV.vhtmp") + ": ";
+  EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
+  EXPECT_TRUE(result.out.ends_with(
+      "\nRun this program again and choose R to restore, or copy the files back from "
+      "VH-Multilingual-Backup.\n"))
+      << result.out;
+  fs::remove_all(game / "SAVE/NEWGAME.SAV.vhtmp");
+  EXPECT_RUN(patch("R\n"),
+             header() +
+                 "\nThis game is only partly patched: an earlier run stopped before it finished.\n" +
+                 kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
+             0);
+  EXPECT_TREE(originalTree());
+}
+
+}  // namespace
