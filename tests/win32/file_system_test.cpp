@@ -41,18 +41,21 @@ TEST_F(FileSystemTest, ReadOnlyFileIsReplacedThroughTemporaryFile) {
   EXPECT_EQ(attributes("VH.EXE.vhtmp"), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(FileSystemTest, RenameReplacesWritableFileButNotReadOnlyOne) {
+// A file at the destination is replaced; a folder that holds entries (which
+// remove() leaves in place) makes the rename fail and keeps the source.
+TEST_F(FileSystemTest, RenameReplacesFileButNotFolderWithEntries) {
   put("a", "new");
   put("b", "old");
   ASSERT_TRUE(fs().rename(path("a"), path("b")).ok());
   EXPECT_EQ(get("b"), "new");
+  EXPECT_EQ(attributes("a"), INVALID_FILE_ATTRIBUTES);
 
   put("c", "newer");
-  makeReadOnly(path("b"));
-  const Status renamed = fs().rename(path("c"), path("b"));
+  ASSERT_TRUE(fs().makeDirs(path("folder\\inside")).ok());
+  const Status renamed = fs().rename(path("c"), path("folder"));
   ASSERT_FALSE(renamed.ok());
-  EXPECT_THAT(renamed.text(), StartsWith("rename " + path("c") + " " + path("b") + ": "));
-  EXPECT_EQ(get("b"), "new");
+  EXPECT_THAT(renamed.text(), StartsWith("rename " + path("c") + " " + path("folder") + ": "));
+  EXPECT_EQ(get("c"), "newer");
 }
 
 TEST_F(FileSystemTest, ExclusiveWriteRefusesExistingFile) {
@@ -71,7 +74,7 @@ TEST_F(FileSystemTest, ExclusiveWriteRefusesExistingFile) {
 
 TEST_F(FileSystemTest, PlainWriteTruncatesAndKeepsBytesExact) {
   put("text.txt", "a much longer old content\r\n");
-  put("text.txt", "new\nline\n\x00\xFF");
+  put("text.txt", std::string("new\nline\n\x00\xFF", 11));
   EXPECT_EQ(get("text.txt"), std::string("new\nline\n\x00\xFF", 11));
   put("empty", "");
   EXPECT_EQ(get("empty"), "");

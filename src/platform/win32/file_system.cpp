@@ -140,7 +140,7 @@ class Win32FileSystem final : public FileSystem {
       data = data.subspan(written);
     }
     if (options.flush && !FlushFileBuffers(file.get())) {
-      return pathError("write", path, GetLastError());
+      return pathError("sync", path, GetLastError());
     }
     if (!file.close()) return pathError("close", path, GetLastError());
     return {};
