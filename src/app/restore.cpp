@@ -13,25 +13,47 @@ std::string tempPathOf(std::string_view path) { return std::string(path) + std::
 
 // Where an in-place original goes back: the target as found on disk or, when
 // an interrupted write left only its temporary file, the name that file stands
-// for. Nothing when neither exists.
-std::optional<std::string> restoreDestination(Session& session, const std::string& gameDir,
-                                              const entry& row) {
+// for. A target that has vanished is put back into its folder, since the
+// backup is about to go: an original must never be lost.
+Result<std::string> restoreDestination(Session& session, const std::string& gameDir,
+                                       const entry& row) {
   FoundPath target = findCI(session.fs, gameDir, row.Target);
   if (target.found) return target.path;
   FoundPath temp = findCI(session.fs, gameDir, tempPathOf(row.Target));
-  if (!temp.found) return std::nullopt;
-  return temp.path.substr(0, temp.path.size() - kTempSuffix.size());
+  if (temp.found) return temp.path.substr(0, temp.path.size() - kTempSuffix.size());
+  const std::size_t slash = row.Target.rfind('/');
+  if (slash == std::string::npos) return platform::joinPath(gameDir, row.Target);
+  FoundPath folder = findCI(session.fs, gameDir, row.Target.substr(0, slash));
+  if (!folder.found) return Error{"its folder was not found"};
+  return platform::joinPath(folder.path, row.Target.substr(slash + 1));
 }
 
 // Removes what the patch added besides the targets; failures are ignored.
-void removeExtras(Session& session, const std::string& gameDir, const std::string& backupDir) {
+void removeExtras(Session& session, const std::string& gameDir) {
   for (std::string_view name : {names::kLanguageList, names::kReadme}) {
     const std::string path = platform::joinPath(gameDir, name);
     (void)session.fs.remove(path);
     (void)session.fs.remove(tempPathOf(path));
   }
   (void)session.fs.removeTree(platform::joinPath(gameDir, names::kDocsDir));
-  (void)session.fs.removeTree(backupDir);
+}
+
+// Whether anything the patch added is still there. While it is, the backup
+// stays, so that the next run still recognises the folder and offers to
+// finish the restore.
+bool somethingAddedRemains(Session& session, const std::string& gameDir,
+                           const std::vector<entry>& rows) {
+  for (const entry& row : rows) {
+    if (row.inPlace()) continue;
+    if (findCI(session.fs, gameDir, row.Target).found ||
+        findCI(session.fs, gameDir, tempPathOf(row.Target)).found) {
+      return true;
+    }
+  }
+  for (std::string_view name : {names::kLanguageList, names::kReadme, names::kDocsDir}) {
+    if (findCI(session.fs, gameDir, name).found) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -60,8 +82,8 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
   for (const entry& row : rows) {
     if (row.inPlace()) {
       auto destination = restoreDestination(session, gameDir, row);
-      if (!destination) continue;
-      Status written = writeFile(session.fs, *destination, savedOriginals.at(row.Source));
+      Status written = destination.status();
+      if (written) written = writeFile(session.fs, *destination, savedOriginals.at(row.Source));
       if (written) written = session.fs.syncDir(platform::dirPart(*destination));
       if (!written) return session.fail("cannot restore " + row.Source + ": " + written.text());
       continue;
@@ -74,7 +96,8 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
     }
   }
 
-  removeExtras(session, gameDir, backupDir);
+  removeExtras(session, gameDir);
+  if (!somethingAddedRemains(session, gameDir, rows)) (void)session.fs.removeTree(backupDir);
   session.print("Done. Your original game is back.");
   return session.finish(0);
 }

@@ -15,9 +15,13 @@ namespace vh {
 /// One run's services. `finish` and `fail` give the exit status to return.
 class Session {
  public:
-  Session(platform::FileSystem& fs, platform::Console& console, const payload::Store& store,
-          bool noPause)
-      : fs(fs), store(store), console_(console), stdinLines_(console), noPause_(noPause) {}
+  Session(platform::FileSystem& fileSystem, platform::Console& console,
+          const payload::Store& payloadStore, bool noPause)
+      : fs(fileSystem),
+        store(payloadStore),
+        console_(console),
+        stdinLines_(console),
+        noPause_(noPause) {}
 
   platform::FileSystem& fs;
   const payload::Store& store;

@@ -75,7 +75,7 @@ class E2E : public ::testing::Test {
   void SetUp() override { fs::create_directories(game); }
 
   static fs::path patcher(const std::string& name) {
-    return fs::path(env("VH_E2E_BIN_DIR")) / ("vh-e2e-" + name + env("VH_E2E_EXE_SUFFIX"));
+    return fs::absolute(env("VH_E2E_BIN_DIR")) / ("vh-e2e-" + name + env("VH_E2E_EXE_SUFFIX"));
   }
 
   void layOriginal() { vh::test::copyTree(vh::test::sampleDir() / "original", game); }
@@ -249,7 +249,7 @@ TEST_F(E2E, AlreadyPatchedAnswersOtherThanR) {
   layOriginal();
   ASSERT_EQ(patch().status, 0);
   const std::string asked = header() + "\nThis game is already patched.\n" + kPrompt;
-  for (const std::string& answer : {"", "\n", "x\n", "RR\n", "restore\n"}) {
+  for (const char* answer : {"", "\n", "x\n", "RR\n", "restore\n"}) {
     SCOPED_TRACE(answer);
     // A declined restore ends at once, without the closing pause.
     EXPECT_RUN(run("sample", {"game"}, answer, std::nullopt), asked, 0);
