@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the patcher with the demo payload, lays out the demo game in
+# build/demo-game, copies the patcher into it and runs it there as a player
+# would: the real dialogue, closing pause included.
+#
+#   scripts/demo.sh [FOLDER]     (default: build/demo-game)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+game=$(realpath -m "${1:-build/demo-game}")
+
+bash scripts/install-deps.sh
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target VH-Multilingual-Patch vh-demogame >/dev/null
+
+echo "Laying out the demo game in $game ..."
+rm -rf "$game" "$game.translated"
+build/linux/tools/vh-demogame/vh-demogame "$game" "$game.translated" >/dev/null
+rm -rf "$game.translated"
+cp build/linux/VH-Multilingual-Patch "$game/"
+echo
+
+cd "$game"
+status=0
+./VH-Multilingual-Patch || status=$?
+
+cat <<MSG
+
+
+The patcher ended with exit status $status.
+Run it again to see the restore offered (answer R to put the originals back):
+  (cd "$game" && ./VH-Multilingual-Patch)
+MSG
