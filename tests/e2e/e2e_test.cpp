@@ -370,4 +370,66 @@ TEST_F(E2E, InstallFailureLeavesAGameThatCanBeRestored) {
   EXPECT_TREE(originalTree());
 }
 
+TEST_F(E2E, UnreadableSourceStopsTheCheck) {
+  layOriginal();
+  fs::remove(game / "DATA/SHAPES.DAT");
+  fs::create_directory(game / "DATA/SHAPES.DAT");  // a folder where a file belongs
+  ProcessResult result = patch();
+  const std::string start =
+      header() + "\nERROR: cannot read DATA/SHAPES.DAT: read " + shown("game", "DATA/SHAPES.DAT");
+  EXPECT_EQ(result.out.substr(0, start.size()), start);
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(E2E, ExecutableLeftInItsTemporaryFileIsRecognised) {
+  layOriginal();
+  ASSERT_EQ(patch().status, 0);
+  // The run stopped after removing VH.EXE and before renaming its new copy.
+  fs::rename(game / "VH.EXE", game / "VH.EXE.vhtmp");
+  EXPECT_RUN(patch("R\n"),
+             header() +
+                 "\nThis game is only partly patched: an earlier run stopped before it finished.\n" +
+                 kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
+             0);
+  EXPECT_TREE(originalTree());
+}
+
+TEST_F(E2E, CompleteBackupWithNothingChangedStillStopsAtTheGuard) {
+  layOriginal();
+  vh::test::copyTree(game, temp.path() / "backup");
+  fs::rename(temp.path() / "backup", game / "VH-Multilingual-Backup");
+  const Tree before = vh::test::readTree(game);
+  EXPECT_RUN(patch(),
+             header() + kBuilding +
+                 "\nERROR: a VH-Multilingual-Backup folder already exists here. Move or delete it "
+                 "and run again. Nothing was changed.\n",
+             1);
+  EXPECT_TREE(before);
+}
+
+TEST_F(E2E, BackupThatIsAFileCannotBeRestored) {
+  vh::test::copyTree(vh::test::sampleDir() / "patched", game);
+  vh::test::writeFileText(game / "VH-Multilingual-Backup", "not a folder");
+  const Tree before = vh::test::readTree(game);
+  EXPECT_RUN(patch("R\n"),
+             header() + "\nThis game is already patched.\n" + kPrompt +
+                 "\nRestoring original files...\n"
+                 "\nERROR: backup of VH.EXE is missing. Nothing was changed.\n",
+             1);
+  EXPECT_TREE(before);
+}
+
+TEST_F(E2E, RestoreNeverFollowsALinkOutOfTheBackupFolder) {
+  if (underWine()) GTEST_SKIP() << "Wine shows Unix links as ordinary folders";
+  layOriginal();
+  ASSERT_EQ(patch().status, 0);
+  const fs::path outside = temp.path() / "outside";
+  vh::test::writeFileText(outside / "keep.txt", "precious");
+  fs::create_directory_symlink(outside, game / "VH-Multilingual-Backup/LINK");
+  fs::create_directory_symlink(outside, game / "VH-Multilingual-Docs/LINK");
+  EXPECT_EQ(patch("R\n").status, 0);
+  EXPECT_TREE(originalTree());
+  EXPECT_EQ(vh::test::readFileText(outside / "keep.txt"), "precious");
+}
+
 }  // namespace
