@@ -118,10 +118,8 @@ std::string cleanRest(PathStyle style, std::string_view path, bool hasVolume) {
   }
   const auto endsElement = [&](std::size_t i) { return i == n || isSeparator(style, path[i]); };
   while (r < n) {
-    if (isSeparator(style, path[r])) {
-      ++r;
-    } else if (path[r] == '.' && endsElement(r + 1)) {
-      ++r;
+    if (isSeparator(style, path[r]) || (path[r] == '.' && endsElement(r + 1))) {
+      ++r;  // a doubled separator or a "." element
     } else if (path[r] == '.' && path[r + 1] == '.' && endsElement(r + 2)) {
       r += 2;
       if (out.size() > dotdot) {
