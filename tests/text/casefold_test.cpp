@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "escaped.h"
 #include "text/text.h"
 
 namespace vh::text {
@@ -14,12 +15,18 @@ struct FoldCase {
   bool equal;
 };
 
+void PrintTo(const FoldCase& c, std::ostream* os) {
+  printEscaped(c.a, os);
+  *os << " vs ";
+  printEscaped(c.b, os);
+}
+
 class EqualFoldTest : public testing::TestWithParam<FoldCase> {};
 
 TEST_P(EqualFoldTest, ComparesBothWays) {
   const FoldCase& c = GetParam();
-  EXPECT_EQ(equalFold(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
-  EXPECT_EQ(equalFold(c.b, c.a), c.equal) << '"' << c.b << "\" vs \"" << c.a << '"';
+  EXPECT_EQ(equalFold(c.a, c.b), c.equal);
+  EXPECT_EQ(equalFold(c.b, c.a), c.equal);
 }
 
 INSTANTIATE_TEST_SUITE_P(

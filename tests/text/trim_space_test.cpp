@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "escaped.h"
 #include "text/text.h"
 
 namespace vh::text {
@@ -13,11 +14,13 @@ struct TrimCase {
   std::string_view out;
 };
 
+void PrintTo(const TrimCase& c, std::ostream* os) { printEscaped(c.in, os); }
+
 class TrimSpaceTest : public testing::TestWithParam<TrimCase> {};
 
 TEST_P(TrimSpaceTest, TrimsBothEnds) {
   const TrimCase& c = GetParam();
-  EXPECT_EQ(trimSpace(c.in), c.out) << '"' << c.in << '"';
+  EXPECT_EQ(trimSpace(c.in), c.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
