@@ -1,0 +1,117 @@
+#include "bspatch/bspatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "bspatch/bzip2_reader.h"
+
+namespace vh {
+namespace {
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kRecordSize = 24;
+
+// Reading these many bytes could never fit in any address space we run in;
+// smaller sizes are tried, and a failed allocation becomes an error.
+constexpr std::uint64_t kLargestOutput = std::uint64_t{1} << 40;
+
+/// The format's integer: little-endian magnitude in 63 bits, sign in the top bit.
+std::int64_t readInt(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  auto magnitude = static_cast<std::int64_t>(v & 0x7fffffffffffffffu);
+  return (v >> 63) ? -magnitude : magnitude;
+}
+
+/// Adds old[oldPos + i] to out[i] wherever that position lies inside old.
+/// Positions wrap modulo 2^64; since both lengths are below 2^63, the
+/// positions inside old form a single stretch.
+void addOld(std::uint8_t* out, std::uint64_t len, ByteView old, std::uint64_t oldPos) {
+  const std::uint64_t oldSize = old.size();
+  std::uint64_t skip = 0;
+  if (oldPos >= oldSize) {
+    skip = 0 - oldPos;  // steps until the position wraps round to 0
+    if (skip >= len) return;
+    oldPos = 0;
+  }
+  const std::uint64_t n = std::min(len - skip, oldSize - oldPos);
+  std::uint8_t* dst = out + skip;
+  const std::uint8_t* src = old.data() + oldPos;
+  for (std::uint64_t i = 0; i < n; ++i) dst[i] = static_cast<std::uint8_t>(dst[i] + src[i]);
+}
+
+Result<Bytes> apply(ByteView oldData, ByteView patch, std::int64_t ctrlLen, std::int64_t diffLen,
+                    std::uint64_t newSize) {
+  const std::size_t diffStart = kHeaderSize + static_cast<std::size_t>(ctrlLen);
+  const std::size_t extraStart = diffStart + static_cast<std::size_t>(diffLen);
+  Bzip2Reader ctrl(patch.subspan(kHeaderSize, static_cast<std::size_t>(ctrlLen)));
+  Bzip2Reader diff(patch.subspan(diffStart, static_cast<std::size_t>(diffLen)));
+  Bzip2Reader extra(patch.subspan(extraStart));
+
+  // Capacity is reserved once; the size grows record by record so that
+  // memory is only touched as far as the patch really reaches.
+  Bytes out;
+  if (newSize > kLargestOutput) return Error{"patch output too large"};
+  try {
+    out.reserve(static_cast<std::size_t>(newSize));
+  } catch (const std::bad_alloc&) {
+    return Error{"patch output too large"};
+  } catch (const std::length_error&) {
+    return Error{"patch output too large"};
+  }
+
+  std::array<std::uint8_t, kRecordSize> record;
+  std::uint64_t newPos = 0;
+  std::uint64_t oldPos = 0;  // a signed position, kept unsigned so that it wraps
+  while (newPos < newSize) {
+    if (Status s = ctrl.read(record); !s) return s.error();
+    const std::int64_t addLen = readInt(record.data());
+    const std::int64_t copyLen = readInt(record.data() + 8);
+    const std::int64_t seek = readInt(record.data() + 16);
+    if (addLen < 0 || copyLen < 0) return Error{"corrupt patch"};
+
+    if (static_cast<std::uint64_t>(addLen) > newSize - newPos) return Error{"corrupt patch"};
+    const auto add = static_cast<std::size_t>(addLen);
+    out.resize(newPos + add);
+    if (Status s = diff.read(std::span(out).subspan(newPos, add)); !s) return s.error();
+    addOld(out.data() + newPos, add, oldData, oldPos);
+    newPos += add;
+    oldPos += add;
+
+    if (static_cast<std::uint64_t>(copyLen) > newSize - newPos) return Error{"corrupt patch"};
+    const auto copy = static_cast<std::size_t>(copyLen);
+    out.resize(newPos + copy);
+    if (Status s = extra.read(std::span(out).subspan(newPos, copy)); !s) return s.error();
+    newPos += copy;
+    oldPos += static_cast<std::uint64_t>(seek);
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<Bytes> bspatch(ByteView oldData, ByteView patch) {
+  if (patch.size() < kHeaderSize || std::memcmp(patch.data(), "BSDIFF40", 8) != 0) {
+    return Error{"bad patch data"};
+  }
+  const std::int64_t ctrlLen = readInt(patch.data() + 8);
+  const std::int64_t diffLen = readInt(patch.data() + 16);
+  const std::int64_t newSize = readInt(patch.data() + 24);
+  const std::uint64_t room = patch.size() - kHeaderSize;
+  if (ctrlLen < 0 || diffLen < 0 || newSize < 0 || static_cast<std::uint64_t>(ctrlLen) > room ||
+      static_cast<std::uint64_t>(diffLen) > room - static_cast<std::uint64_t>(ctrlLen)) {
+    return Error{"bad patch header"};
+  }
+  try {
+    return apply(oldData, patch, ctrlLen, diffLen, static_cast<std::uint64_t>(newSize));
+  } catch (const std::bad_alloc&) {
+    // Only the decoders' block buffers can get here; the output is reserved
+    // up front.
+    return Error{"out of memory"};
+  }
+}
+
+}  // namespace vh

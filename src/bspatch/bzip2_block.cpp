@@ -1,0 +1,213 @@
+#include "bspatch/bzip2_block.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "bspatch/bzip2_rand.h"
+
+namespace vh::bzip2 {
+namespace {
+
+// Small streams (a patch's control block) never need a full-sized block.
+constexpr std::size_t kInitialCapacity = std::size_t{1} << 16;
+// Longest run of RUNA/RUNB symbols, as the reference decoder bounds it.
+constexpr std::uint32_t kMaxRunWeight = std::uint32_t{1} << 21;
+
+Status fail(const BitReader& bits) { return Error{bits.overrun() ? kEndsEarly : kCorrupt}; }
+
+}  // namespace
+
+BlockDecoder::BlockDecoder()
+    : selectors_(new std::uint8_t[kMaxSelectors]), tables_(new HuffmanTable[kMaxGroups]) {}
+
+Status BlockDecoder::decode(BitReader& bits, std::uint32_t maxSize) {
+  size_ = 0;
+  randomised_ = bits.bits(1) != 0;
+  origin_ = bits.bits(24);
+  if (origin_ >= maxSize) return fail(bits);
+  if (Status s = readTables(bits); !s) return s;
+  if (Status s = readSymbols(bits, maxSize); !s) return s;
+  inverseTransform();
+  if (randomised_) derandomise();
+  return {};
+}
+
+Status BlockDecoder::readTables(BitReader& bits) {
+  std::uint32_t ranges = bits.bits(16);
+  symbolsInUse_ = 0;
+  for (int r = 0; r < 16; ++r) {
+    if (!(ranges & (0x8000u >> r))) continue;
+    std::uint32_t used = bits.bits(16);
+    for (int b = 0; b < 16; ++b) {
+      if (used & (0x8000u >> b))
+        symbolValue_[symbolsInUse_++] = static_cast<std::uint8_t>(r * 16 + b);
+    }
+  }
+  if (symbolsInUse_ == 0) return fail(bits);
+
+  groups_ = static_cast<int>(bits.bits(3));
+  if (groups_ < 2 || groups_ > kMaxGroups) return fail(bits);
+
+  // Selectors come move-to-front coded, each in unary. Encoders may round
+  // their number up; those beyond the limit can never be used and are skipped.
+  int selectors = static_cast<int>(bits.bits(15));
+  if (selectors < 1) return fail(bits);
+  std::uint8_t order[kMaxGroups];
+  std::iota(order, order + kMaxGroups, std::uint8_t{0});
+  for (int i = 0; i < selectors; ++i) {
+    int j = 0;
+    while (bits.bits(1)) {
+      if (++j >= groups_) return fail(bits);
+    }
+    if (i < kMaxSelectors) {
+      std::uint8_t group = order[j];
+      for (; j > 0; --j) order[j] = order[j - 1];
+      order[0] = group;
+      selectors_[i] = group;
+    }
+  }
+  selectorCount_ = std::min(selectors, kMaxSelectors);
+
+  // Code lengths: a 5-bit start, then per symbol a delta walk.
+  const int alphabet = symbolsInUse_ + 2;
+  std::uint8_t lengths[kMaxAlphabet];
+  for (int t = 0; t < groups_; ++t) {
+    int length = static_cast<int>(bits.bits(5));
+    for (int s = 0; s < alphabet; ++s) {
+      while (true) {
+        if (length < 1 || length > kMaxCodeLength) return fail(bits);
+        if (!bits.bits(1)) break;
+        length += bits.bits(1) ? -1 : 1;
+      }
+      lengths[s] = static_cast<std::uint8_t>(length);
+    }
+    tables_[t].build(lengths, alphabet);
+  }
+  if (bits.overrun()) return Error{kEndsEarly};
+  return {};
+}
+
+bool BlockDecoder::grow(std::size_t needed, std::uint32_t maxSize) {
+  if (needed > maxSize) return false;
+  std::size_t size = std::max({needed, 2 * links_.size(), kInitialCapacity});
+  links_.resize(std::min<std::size_t>(size, maxSize));
+  return true;
+}
+
+Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
+  // A local copy lets the compiler keep the bit buffer in registers.
+  BitReader bits = reader;
+  const int endOfBlock = symbolsInUse_ + 1;
+  std::uint8_t mtf[256];
+  std::memcpy(mtf, symbolValue_, static_cast<std::size_t>(symbolsInUse_));
+  std::fill(std::begin(byteCounts_), std::end(byteCounts_), 0u);
+
+  std::uint32_t* out = links_.data();
+  std::size_t capacity = std::min<std::size_t>(links_.size(), maxSize);
+  std::size_t n = 0;
+  int group = -1;
+  int left = 0;
+  const HuffmanTable* table = nullptr;
+
+  auto next = [&]() -> int {
+    if (left == 0) {
+      if (++group >= selectorCount_ || bits.overrun()) return -1;
+      table = &tables_[selectors_[group]];
+      left = kGroupSize;
+    }
+    --left;
+    if (bits.available() < HuffmanTable::kNeedBits) bits.refill();
+    return table->decode(bits);
+  };
+  auto failed = [&]() {
+    reader = bits;
+    return fail(bits);
+  };
+
+  int sym = next();
+  while (sym != endOfBlock) {
+    if (sym < 0) return failed();
+    if (sym <= 1) {
+      // RUNA and RUNB spell a repeat count of the front byte in bijective
+      // base 2.
+      std::uint32_t run = 0;
+      std::uint32_t weight = 1;
+      do {
+        if (weight >= kMaxRunWeight) return failed();
+        run += static_cast<std::uint32_t>(sym + 1) * weight;
+        weight <<= 1;
+        sym = next();
+      } while (sym == 0 || sym == 1);
+      if (n + run > capacity) {
+        if (!grow(n + run, maxSize)) return failed();
+        out = links_.data();
+        capacity = links_.size();
+      }
+      std::uint8_t value = mtf[0];
+      byteCounts_[value] += run;
+      std::fill_n(out + n, run, std::uint32_t{value});
+      n += run;
+    } else {
+      if (n >= capacity) {
+        if (!grow(n + 1, maxSize)) return failed();
+        out = links_.data();
+        capacity = links_.size();
+      }
+      const int index = sym - 1;
+      std::uint8_t value = mtf[index];
+      if (index < 16) {
+        for (int k = index; k > 0; --k) mtf[k] = mtf[k - 1];
+      } else {
+        std::memmove(mtf + 1, mtf, static_cast<std::size_t>(index));
+      }
+      mtf[0] = value;
+      ++byteCounts_[value];
+      out[n++] = value;
+      sym = next();
+    }
+  }
+  reader = bits;
+  if (bits.overrun()) return Error{kEndsEarly};
+  if (origin_ >= n) return Error{kCorrupt};
+  size_ = n;
+  return {};
+}
+
+void BlockDecoder::inverseTransform() {
+  std::uint32_t start[256];
+  std::uint32_t sum = 0;
+  for (int b = 0; b < 256; ++b) {
+    start[b] = sum;
+    sum += byteCounts_[b];
+  }
+  // Each position learns which position follows it in the original order;
+  // the link sits beside the byte so that one load yields both.
+  std::uint32_t* links = links_.data();
+  const auto n = static_cast<std::uint32_t>(size_);
+  for (std::uint32_t i = 0; i < n; ++i) links[start[links[i] & 0xff]++] |= i << 8;
+
+  if (bytes_.size() < n) bytes_.resize(n);
+  std::uint8_t* out = bytes_.data();
+  std::uint32_t pos = links[origin_] >> 8;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    std::uint32_t entry = links[pos];
+    out[k] = static_cast<std::uint8_t>(entry);
+    pos = entry >> 8;
+  }
+}
+
+void BlockDecoder::derandomise() {
+  int gap = 0;
+  int toGo = 0;
+  for (std::size_t k = 0; k < size_; ++k) {
+    if (toGo == 0) {
+      toGo = kRandomGaps[gap];
+      gap = (gap + 1) & 511;
+    }
+    --toGo;
+    if (toGo == 1) bytes_[k] ^= 1;
+  }
+}
+
+}  // namespace vh::bzip2

@@ -1,0 +1,63 @@
+// Decodes one bzip2 block body: Huffman-coded move-to-front symbols, then
+// the inverse Burrows-Wheeler transform.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "bspatch/bit_reader.h"
+#include "bspatch/huffman_table.h"
+#include "support/result.h"
+
+namespace vh::bzip2 {
+
+/// Error texts of the bzip2 reader.
+inline constexpr const char* kEndsEarly = "bzip2 data ends early";
+inline constexpr const char* kCorrupt = "bzip2 data is corrupt";
+
+/// Working memory for one block at a time; it grows to the size of the
+/// largest block seen (at most 5 bytes per byte of the level's block size)
+/// and is reused for the next block.
+class BlockDecoder {
+ public:
+  BlockDecoder();
+
+  /// Reads a block from just after its checksum field, with at most
+  /// `maxSize` bytes before run-length decoding; afterwards `bytes()` holds
+  /// them, de-randomised where the block asks for it.
+  Status decode(BitReader& bits, std::uint32_t maxSize);
+
+  /// The decoded block, still in its initial run-length coding.
+  std::span<const std::uint8_t> bytes() const { return {bytes_.data(), size_}; }
+
+ private:
+  static constexpr int kMaxGroups = 6;
+  static constexpr int kMaxSelectors = 18002;
+  static constexpr int kGroupSize = 50;
+
+  Status readTables(BitReader& bits);
+  Status readSymbols(BitReader& bits, std::uint32_t maxSize);
+  bool grow(std::size_t needed, std::uint32_t maxSize);
+  void inverseTransform();
+  void derandomise();
+
+  // Per block.
+  bool randomised_ = false;
+  std::uint32_t origin_ = 0;
+  int symbolsInUse_ = 0;
+  std::uint8_t symbolValue_[256] = {};
+  int groups_ = 0;
+  int selectorCount_ = 0;
+  std::unique_ptr<std::uint8_t[]> selectors_;
+  std::unique_ptr<HuffmanTable[]> tables_;
+  std::uint32_t byteCounts_[256] = {};
+  std::size_t size_ = 0;
+
+  // Block-sized: a byte (low 8 bits) and a link (high 24 bits) per position.
+  std::vector<std::uint32_t> links_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace vh::bzip2

@@ -1,0 +1,74 @@
+// A bzip2 decompressor that delivers a stream's bytes on demand.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "support/bytes.h"
+#include "support/result.h"
+
+namespace vh {
+
+namespace bzip2 {
+class BitReader;
+class BlockDecoder;
+}  // namespace bzip2
+
+/// Pulls the decompressed bytes of one bzip2 stream out of a byte range,
+/// decoding a block only when a read reaches it. A block's checksum is
+/// checked as its last byte is delivered, the stream's when a read reaches
+/// the end-of-stream mark; bytes after the stream are never looked at. Any
+/// failure is final: later reads return the same error.
+class Bzip2Reader {
+ public:
+  /// Reads the stream that starts at the beginning of `compressed`, which
+  /// must outlive the reader.
+  explicit Bzip2Reader(ByteView compressed);
+  ~Bzip2Reader();
+  Bzip2Reader(const Bzip2Reader&) = delete;
+  Bzip2Reader& operator=(const Bzip2Reader&) = delete;
+
+  /// Fills all of `out` with the next bytes of the stream, or fails; a
+  /// stream that ends first gives "bzip2 stream ends before the bytes asked
+  /// for". Reading zero bytes does nothing.
+  Status read(std::span<std::uint8_t> out);
+
+  /// Fills `out` as far as the stream goes: fewer bytes than asked for only
+  /// at the end of the stream, whose checksum has then been checked.
+  Result<std::size_t> readSome(std::span<std::uint8_t> out);
+
+  /// Compressed bytes that the stream took up, once a read has reached its end.
+  std::size_t compressedSize() const;
+
+ private:
+  enum class State { kStreamHeader, kBlockHeader, kBlockOutput, kEnd, kFailed };
+
+  Status readStreamHeader();
+  Status startBlock();
+  std::size_t deliver(std::uint8_t* out, std::size_t room);
+  Status finishBlock();
+  Status setFailed(Status status);
+
+  std::unique_ptr<bzip2::BitReader> bits_;
+  std::unique_ptr<bzip2::BlockDecoder> block_;
+  State state_ = State::kStreamHeader;
+  std::optional<Error> error_;
+  std::uint32_t maxBlockSize_ = 0;
+  std::uint32_t streamCrc_ = 0;
+
+  // Output of the current block: position in its bytes, pending run.
+  std::uint32_t blockCrc_ = 0;
+  std::uint32_t storedBlockCrc_ = 0;
+  std::size_t blockPos_ = 0;
+  std::size_t runLeft_ = 0;
+  std::uint32_t same_ = 0;
+  std::uint8_t last_ = 0;
+};
+
+/// Decompresses a whole bzip2 stream; bytes after it are ignored.
+Result<Bytes> bunzip2(ByteView compressed);
+
+}  // namespace vh

@@ -1,0 +1,198 @@
+// The bzip2 reader against libbz2: same bytes for valid streams, an error
+// (never a crash or a different result) for damaged ones.
+#include "bspatch/bzip2_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "bzip2_streams.h"
+
+namespace vh {
+namespace {
+
+Bytes randomBytes(std::size_t n, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes out(n);
+  for (auto& b : out) b = static_cast<std::uint8_t>(rng());
+  return out;
+}
+
+// Text-like data with repeats, runs of every length up to 600 and binary
+// stretches: exercises all symbol kinds and the initial run-length stage.
+Bytes mixedBytes(std::size_t n, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const std::string words[] = {"varnholt ", "patch ", "the ", "language ", "\n", "0123 "};
+  Bytes out;
+  while (out.size() < n) {
+    switch (rng() % 4) {
+      case 0: {
+        const std::string& w = words[rng() % 6];
+        out.insert(out.end(), w.begin(), w.end());
+        break;
+      }
+      case 1:
+        out.insert(out.end(), rng() % 600 + 1, static_cast<std::uint8_t>(rng() % 4 * 60));
+        break;
+      case 2:
+        for (int k = 0; k < 20; ++k) out.push_back(static_cast<std::uint8_t>(rng()));
+        break;
+      default:
+        out.insert(out.end(), rng() % 8 + 1, 'x');
+    }
+  }
+  out.resize(n);
+  return out;
+}
+
+Result<Bytes> decodeInPieces(ByteView stream, std::size_t piece) {
+  Bzip2Reader reader(stream);
+  Bytes out;
+  while (true) {
+    Bytes chunk(piece);
+    Result<std::size_t> got = reader.readSome(chunk);
+    if (!got) return got.error();
+    out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*got));
+    if (*got < piece) return out;
+  }
+}
+
+// Our result must equal libbz2's whenever ours succeeds.
+void expectAgreesWithReference(ByteView stream, const std::string& what) {
+  Result<Bytes> ours = bunzip2(stream);
+  if (!ours) return;
+  Result<Bytes> reference = test::bz2Reference(stream);
+  ASSERT_TRUE(reference.ok()) << what << ": we decoded what libbz2 rejects (" << reference.text()
+                              << ")";
+  ASSERT_EQ(*ours, *reference) << what;
+}
+
+TEST(Bzip2Reader, DecodesWhatLibbz2WritesAtEveryLevel) {
+  for (int level = 1; level <= 9; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    // Level 1 blocks hold 100k bytes, so the larger inputs span several blocks.
+    for (const Bytes& data : {randomBytes(70000, level), mixedBytes(250000, level),
+                              Bytes(300000, 0), mixedBytes(17, level)}) {
+      Bytes stream = test::bz2Compress(data, level);
+      Result<Bytes> out = bunzip2(stream);
+      ASSERT_TRUE(out.ok()) << out.text();
+      EXPECT_EQ(*out, data);
+    }
+  }
+}
+
+TEST(Bzip2Reader, ReadsRunsOfEveryLength) {
+  Bytes data;
+  for (int len = 1; len <= 600; ++len) data.insert(data.end(), len, static_cast<std::uint8_t>(len));
+  for (int len = 1; len <= 300; ++len) data.insert(data.end(), len, 'a' + len % 2);
+  Result<Bytes> out = bunzip2(test::bz2Compress(data));
+  ASSERT_TRUE(out.ok()) << out.text();
+  EXPECT_EQ(*out, data);
+}
+
+TEST(Bzip2Reader, SmallPiecesGiveTheSameBytesAsOneRead) {
+  Bytes data = mixedBytes(400000, 7);
+  Bytes stream = test::bz2Compress(data, 2);
+  for (std::size_t piece : {1u, 3u, 4u, 5u, 259u, 4096u, 100001u}) {
+    Result<Bytes> out = decodeInPieces(stream, piece);
+    ASSERT_TRUE(out.ok()) << out.text();
+    EXPECT_EQ(*out, data) << "pieces of " << piece;
+  }
+}
+
+TEST(Bzip2Reader, EmptyStreamHasNoBytes) {
+  Bytes stream = test::bz2Compress({}, 9);
+  Bzip2Reader reader(stream);
+  EXPECT_TRUE(reader.read({}).ok());
+  std::uint8_t one[1];
+  EXPECT_EQ(reader.read(one).text(), "bzip2 stream ends before the bytes asked for");
+  EXPECT_EQ(reader.compressedSize(), stream.size());
+}
+
+TEST(Bzip2Reader, LeavesDataAfterTheStreamUnread) {
+  Bytes first = mixedBytes(5000, 1);
+  Bytes second = mixedBytes(5000, 2);
+  Bytes stream = test::bz2Compress(first);
+  const std::size_t length = stream.size();
+  Bytes next = test::bz2Compress(second);
+  stream.insert(stream.end(), next.begin(), next.end());
+
+  Bzip2Reader reader(stream);
+  Bytes out(first.size() + 1);
+  Result<std::size_t> got = reader.readSome(out);
+  ASSERT_TRUE(got.ok()) << got.text();
+  EXPECT_EQ(*got, first.size());
+  EXPECT_EQ(reader.compressedSize(), length);
+  out.resize(*got);
+  EXPECT_EQ(out, first);
+
+  Bytes garbage = test::bz2Compress(first);
+  garbage.insert(garbage.end(), {'n', 'o', 't', 0xff});
+  EXPECT_EQ(*bunzip2(garbage), first);
+}
+
+TEST(Bzip2Reader, ReadsOnlyTheBlocksItNeeds) {
+  // Damage in the second block does not matter to a read that ends in the first.
+  Bytes data = randomBytes(250000, 3);  // three level 1 blocks
+  Bytes stream = test::bz2Compress(data, 1);
+  stream.resize(stream.size() * 2 / 3);
+  Bzip2Reader reader(stream);
+  Bytes out(1000);
+  ASSERT_TRUE(reader.read(out).ok());
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
+  Bytes rest(data.size() - out.size());
+  EXPECT_EQ(reader.read(rest).text(), "bzip2 data ends early");
+  EXPECT_EQ(reader.read(out).text(), "bzip2 data ends early") << "errors are final";
+}
+
+TEST(Bzip2Reader, DecodesARandomisedBlockAsLibbz2Does) {
+  // Old encoders perturbed blocks; a crafted one is checked against libbz2.
+  Bytes data = randomBytes(3000, 11);
+  for (std::size_t i = 3; i < data.size(); ++i) {
+    if (data[i] == data[i - 1] && data[i] == data[i - 2]) data[i] ^= 0x40;  // no runs of 4
+  }
+  Bytes mask = test::randomMask(data.size());
+  Bytes content = data;
+  for (std::size_t i = 0; i < data.size(); ++i) content[i] ^= mask[i];
+  ASSERT_GT(std::count(mask.begin(), mask.end(), 1), 3);
+  test::CraftedBlock block = test::craftBlock(content, data);
+  block.randomised = true;
+  Bytes stream = test::craftStream(9, {block});
+
+  Result<Bytes> reference = test::bz2Reference(stream);
+  ASSERT_TRUE(reference.ok()) << reference.text();
+  ASSERT_EQ(*reference, data);
+  Result<Bytes> ours = bunzip2(stream);
+  ASSERT_TRUE(ours.ok()) << ours.text();
+  EXPECT_EQ(*ours, data);
+}
+
+TEST(Bzip2Reader, FlippedBitsGiveTheReferenceResultOrAnError) {
+  Bytes data = mixedBytes(3000, 5);
+  data.insert(data.end(), 700, 'z');
+  Bytes stream = test::bz2Compress(data, 1);
+  std::mt19937 rng(99);
+  for (std::size_t bit = 0; bit < stream.size() * 8; ++bit) {
+    Bytes damaged = stream;
+    damaged[bit / 8] ^= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+    expectAgreesWithReference(damaged, "bit " + std::to_string(bit));
+    // A second, random flip reaches states that one flip cannot.
+    damaged[rng() % damaged.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+    expectAgreesWithReference(damaged, "bit " + std::to_string(bit) + " and another");
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(Bzip2Reader, EveryCutIsAnError) {
+  Bytes data = mixedBytes(2000, 6);
+  Bytes stream = test::bz2Compress(data);
+  for (std::size_t len = 0; len < stream.size(); ++len) {
+    Result<Bytes> out = bunzip2(ByteView(stream).first(len));
+    ASSERT_FALSE(out.ok()) << "cut at " << len;
+    EXPECT_EQ(out.text(), "bzip2 data ends early") << "cut at " << len;
+  }
+}
+
+}  // namespace
+}  // namespace vh
