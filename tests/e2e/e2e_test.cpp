@@ -375,8 +375,11 @@ TEST_F(E2E, UnreadableSourceStopsTheCheck) {
   fs::remove(game / "DATA/SHAPES.DAT");
   fs::create_directory(game / "DATA/SHAPES.DAT");  // a folder where a file belongs
   ProcessResult result = patch();
-  const std::string start =
-      header() + "\nERROR: cannot read DATA/SHAPES.DAT: read " + shown("game", "DATA/SHAPES.DAT");
+  // Windows refuses to open a folder as a file; POSIX opens it and fails to
+  // read it.
+  const std::string start = header() + "\nERROR: cannot read DATA/SHAPES.DAT: " +
+                            (underWine() ? "open " : "read ") + shown("game", "DATA/SHAPES.DAT") +
+                            ": ";
   EXPECT_EQ(result.out.substr(0, start.size()), start);
   EXPECT_EQ(result.status, 1);
 }
