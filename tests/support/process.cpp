@@ -67,7 +67,13 @@ ProcessResult runProcess(const ProcessSpec& spec) {
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
+  bool killed = false;
   while (open > 0) {
+    if (!killed && !spec.killWhen.empty() && result.out.find(spec.killWhen) != std::string::npos) {
+      usleep(static_cast<useconds_t>(spec.killDelayMicros));
+      kill(pid, SIGKILL);
+      killed = true;
+    }
     if (poll(fds, 2, -1) < 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;

@@ -21,6 +21,10 @@ struct ProcessSpec {
   std::string input;                                       // standard input, then its end
   std::map<std::string, std::optional<std::string>> env;  // set, or unset when nothing
   std::string cwd;                                         // empty: the current folder
+  /// When set: once standard output holds this text, wait killDelayMicros and
+  /// kill the process with SIGKILL.
+  std::string killWhen;
+  int killDelayMicros = 0;
 };
 
 /// Runs a process to its end.
