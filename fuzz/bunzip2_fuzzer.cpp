@@ -1,0 +1,37 @@
+// Fuzzes the bzip2 reader against libbz2: whatever it delivers must be what
+// libbz2 delivers, read in pieces of a size the input chooses.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "bspatch/bzip2_reader.h"
+#include "bz2_reference.h"
+
+namespace {
+
+// Decompression bombs are cut off here, on both sides.
+constexpr std::size_t kLimit = std::size_t{32} << 20;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::size_t piece = std::size_t{1} + data[0] * std::size_t{97};
+  vh::ByteView stream(data + 1, size - 1);
+
+  vh::Bzip2Reader reader(stream);
+  vh::Bytes ours;
+  vh::Bytes chunk(piece);
+  while (true) {
+    vh::Result<std::size_t> got = reader.readSome(chunk);
+    if (!got) return 0;
+    ours.insert(ours.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*got));
+    if (*got < piece) break;
+    if (ours.size() > kLimit) return 0;
+  }
+  if (reader.compressedSize() > stream.size()) std::abort();
+
+  std::optional<vh::Bytes> reference = vh::fuzz::bz2Reference(stream, kLimit);
+  if (!reference || *reference != ours) std::abort();
+  return 0;
+}
