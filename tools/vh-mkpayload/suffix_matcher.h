@@ -1,0 +1,40 @@
+// Longest exact matches of new data inside old data, by suffix array.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "support/bytes.h"
+#include "support/result.h"
+
+namespace vh::mkpayload {
+
+/// A run of old bytes equal to the start of a searched text.
+struct Match {
+  std::int64_t position = 0;  ///< where the run starts in the old data
+  std::int64_t length = 0;    ///< how many bytes agree (0: none)
+};
+
+/// The sorted suffixes of one old file, searched for the longest prefix of a
+/// text that occurs anywhere in it.
+class SuffixMatcher {
+ public:
+  /// Sorts the suffixes of `oldData`, which must stay alive and unchanged
+  /// while the matcher is used; fails for data of 2 GiB or more.
+  static Result<SuffixMatcher> build(ByteView oldData);
+
+  /// The longest run of the old data that equals a prefix of `text`.
+  Match longest(ByteView text) const;
+
+ private:
+  SuffixMatcher(ByteView oldData, std::vector<std::int32_t> order);
+
+  /// Bytes that the suffix starting at `pos` shares with `text`, counted
+  /// from `skip` on (both are known to agree on the first `skip` bytes).
+  std::int64_t commonPrefix(std::int32_t pos, ByteView text, std::int64_t skip) const;
+
+  ByteView old_;
+  std::vector<std::int32_t> order_;  // suffix start positions in sorted order
+};
+
+}  // namespace vh::mkpayload
