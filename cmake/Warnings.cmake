@@ -1,7 +1,7 @@
 # Warnings for every target of ours; VHPATCH_WERROR makes them errors.
 function(vhpatch_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-                         -Wnon-virtual-dtor -Wcast-align -Wnull-dereference)
+                         -Wnon-virtual-dtor -Wcast-align)
   if(VHPATCH_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

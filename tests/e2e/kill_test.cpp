@@ -51,7 +51,7 @@ class Kill : public ::testing::Test {
     vh::test::ProcessSpec spec;
     spec.argv = {env("VH_KILL_PATCHER"), game.string()};
     spec.input = input;
-    spec.env["VHPATCH_NOPAUSE"] = "1";
+    spec.env["VHPATCH_NOPAUSE"] = std::string("1");
     spec.killWhen = killWhen;
     spec.killDelayMicros = delay;
     return vh::test::runProcess(spec);
@@ -61,7 +61,7 @@ class Kill : public ::testing::Test {
   // checks that R brings back the original game.
   void killDuring(const Tree& start, const std::string& input, const std::string& marker) {
     for (int delay : {0, 1000, 3000, 10000, 30000, 100000, 300000}) {
-      SCOPED_TRACE("killed " + std::to_string(delay) + " us after \"" + marker + "\"");
+      SCOPED_TRACE(testing::Message() << "killed " << delay << " us after " << marker);
       vh::test::TempDir temp;
       const fs::path game = temp.path() / "game";
       vh::test::writeTree(game, start);
