@@ -14,8 +14,12 @@ namespace {
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kRecordSize = 24;
 
-// Reading these many bytes could never fit in any address space we run in;
-// smaller sizes are tried, and a failed allocation becomes an error.
+// The output grows by at most this much at a time, so that its zero fill,
+// the decompressed bytes and the added old bytes meet in the cache.
+constexpr std::size_t kChunk = std::size_t{1} << 17;
+
+// No output this large could fit in any address space we run in; smaller
+// sizes are tried, and an allocation that fails becomes an error.
 constexpr std::uint64_t kLargestOutput = std::uint64_t{1} << 40;
 
 /// The format's integer: little-endian magnitude in 63 bits, sign in the top bit.
@@ -51,7 +55,7 @@ Result<Bytes> apply(ByteView oldData, ByteView patch, std::int64_t ctrlLen, std:
   Bzip2Reader diff(patch.subspan(diffStart, static_cast<std::size_t>(diffLen)));
   Bzip2Reader extra(patch.subspan(extraStart));
 
-  // Capacity is reserved once; the size grows record by record so that
+  // Capacity is reserved once; the size grows as records are applied, so
   // memory is only touched as far as the patch really reaches.
   Bytes out;
   if (newSize > kLargestOutput) return Error{"patch output too large"};
@@ -74,18 +78,24 @@ Result<Bytes> apply(ByteView oldData, ByteView patch, std::int64_t ctrlLen, std:
     if (addLen < 0 || copyLen < 0) return Error{"corrupt patch"};
 
     if (static_cast<std::uint64_t>(addLen) > newSize - newPos) return Error{"corrupt patch"};
-    const auto add = static_cast<std::size_t>(addLen);
-    out.resize(newPos + add);
-    if (Status s = diff.read(std::span(out).subspan(newPos, add)); !s) return s.error();
-    addOld(out.data() + newPos, add, oldData, oldPos);
-    newPos += add;
-    oldPos += add;
+    for (auto left = static_cast<std::size_t>(addLen); left > 0;) {
+      const std::size_t n = std::min(left, kChunk);
+      out.resize(newPos + n);
+      if (Status s = diff.read(std::span(out).subspan(newPos, n)); !s) return s.error();
+      addOld(out.data() + newPos, n, oldData, oldPos);
+      newPos += n;
+      oldPos += n;
+      left -= n;
+    }
 
     if (static_cast<std::uint64_t>(copyLen) > newSize - newPos) return Error{"corrupt patch"};
-    const auto copy = static_cast<std::size_t>(copyLen);
-    out.resize(newPos + copy);
-    if (Status s = extra.read(std::span(out).subspan(newPos, copy)); !s) return s.error();
-    newPos += copy;
+    for (auto left = static_cast<std::size_t>(copyLen); left > 0;) {
+      const std::size_t n = std::min(left, kChunk);
+      out.resize(newPos + n);
+      if (Status s = extra.read(std::span(out).subspan(newPos, n)); !s) return s.error();
+      newPos += n;
+      left -= n;
+    }
     oldPos += static_cast<std::uint64_t>(seek);
   }
   return out;

@@ -9,8 +9,6 @@
 namespace vh::bzip2 {
 namespace {
 
-// Small streams (a patch's control block) never need a full-sized block.
-constexpr std::size_t kInitialCapacity = std::size_t{1} << 16;
 // Longest run of RUNA/RUNB symbols, as the reference decoder bounds it.
 constexpr std::uint32_t kMaxRunWeight = std::uint32_t{1} << 21;
 
@@ -88,13 +86,6 @@ Status BlockDecoder::readTables(BitReader& bits) {
   return {};
 }
 
-bool BlockDecoder::grow(std::size_t needed, std::uint32_t maxSize) {
-  if (needed > maxSize) return false;
-  std::size_t size = std::max({needed, 2 * links_.size(), kInitialCapacity});
-  links_.resize(std::min<std::size_t>(size, maxSize));
-  return true;
-}
-
 Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   // A local copy lets the compiler keep the bit buffer in registers.
   BitReader bits = reader;
@@ -103,8 +94,14 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   std::memcpy(mtf, symbolValue_, static_cast<std::size_t>(symbolsInUse_));
   std::fill(std::begin(byteCounts_), std::end(byteCounts_), 0u);
 
-  std::uint32_t* out = links_.data();
-  std::size_t capacity = std::min<std::size_t>(links_.size(), maxSize);
+  if (capacity_ < maxSize) {
+    // Deliberately not value-initialised: untouched pages cost nothing.
+    links_.reset(new std::uint32_t[maxSize]);
+    bytes_.reset(new std::uint8_t[maxSize]);
+    capacity_ = maxSize;
+  }
+  std::uint32_t* out = links_.get();
+  const std::size_t capacity = maxSize;
   std::size_t n = 0;
   int group = -1;
   int left = 0;
@@ -139,21 +136,13 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
         weight <<= 1;
         sym = next();
       } while (sym == 0 || sym == 1);
-      if (n + run > capacity) {
-        if (!grow(n + run, maxSize)) return failed();
-        out = links_.data();
-        capacity = links_.size();
-      }
+      if (run > capacity - n) return failed();
       std::uint8_t value = mtf[0];
       byteCounts_[value] += run;
       std::fill_n(out + n, run, std::uint32_t{value});
       n += run;
     } else {
-      if (n >= capacity) {
-        if (!grow(n + 1, maxSize)) return failed();
-        out = links_.data();
-        capacity = links_.size();
-      }
+      if (n >= capacity) return failed();
       const int index = sym - 1;
       std::uint8_t value = mtf[index];
       if (index < 16) {
@@ -183,12 +172,11 @@ void BlockDecoder::inverseTransform() {
   }
   // Each position learns which position follows it in the original order;
   // the link sits beside the byte so that one load yields both.
-  std::uint32_t* links = links_.data();
+  std::uint32_t* links = links_.get();
   const auto n = static_cast<std::uint32_t>(size_);
   for (std::uint32_t i = 0; i < n; ++i) links[start[links[i] & 0xff]++] |= i << 8;
 
-  if (bytes_.size() < n) bytes_.resize(n);
-  std::uint8_t* out = bytes_.data();
+  std::uint8_t* out = bytes_.get();
   std::uint32_t pos = links[origin_] >> 8;
   for (std::uint32_t k = 0; k < n; ++k) {
     std::uint32_t entry = links[pos];

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "bspatch/bit_reader.h"
 #include "bspatch/huffman_table.h"
@@ -17,9 +16,9 @@ namespace vh::bzip2 {
 inline constexpr const char* kEndsEarly = "bzip2 data ends early";
 inline constexpr const char* kCorrupt = "bzip2 data is corrupt";
 
-/// Working memory for one block at a time; it grows to the size of the
-/// largest block seen (at most 5 bytes per byte of the level's block size)
-/// and is reused for the next block.
+/// Working memory for one block at a time: 5 bytes per byte of the level's
+/// block size, reserved at the first block without being filled, so that
+/// only the part a block uses is ever touched; reused for the next block.
 class BlockDecoder {
  public:
   BlockDecoder();
@@ -30,7 +29,7 @@ class BlockDecoder {
   Status decode(BitReader& bits, std::uint32_t maxSize);
 
   /// The decoded block, still in its initial run-length coding.
-  std::span<const std::uint8_t> bytes() const { return {bytes_.data(), size_}; }
+  std::span<const std::uint8_t> bytes() const { return {bytes_.get(), size_}; }
 
  private:
   static constexpr int kMaxGroups = 6;
@@ -39,7 +38,6 @@ class BlockDecoder {
 
   Status readTables(BitReader& bits);
   Status readSymbols(BitReader& bits, std::uint32_t maxSize);
-  bool grow(std::size_t needed, std::uint32_t maxSize);
   void inverseTransform();
   void derandomise();
 
@@ -55,9 +53,11 @@ class BlockDecoder {
   std::uint32_t byteCounts_[256] = {};
   std::size_t size_ = 0;
 
-  // Block-sized: a byte (low 8 bits) and a link (high 24 bits) per position.
-  std::vector<std::uint32_t> links_;
-  std::vector<std::uint8_t> bytes_;
+  // Block-sized: a byte (low 8 bits) and a link (high 24 bits) per
+  // position, and the block's bytes in their original order.
+  std::uint32_t capacity_ = 0;
+  std::unique_ptr<std::uint32_t[]> links_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
 }  // namespace vh::bzip2

@@ -78,6 +78,8 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
       if (o == oEnd) break;
       std::size_t n = std::min<std::size_t>(runLeft_, static_cast<std::size_t>(oEnd - o));
       std::memset(o, last, n);
+      blockCrc_ =
+          last == 0 ? bzip2::updateCrcZeros(blockCrc_, n) : bzip2::updateCrc(blockCrc_, o, n);
       o += n;
       runLeft_ -= n;
       continue;
@@ -92,6 +94,7 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
     }
     if (o == oEnd) break;
     const std::uint8_t* stop = in + std::min(inEnd - in, oEnd - o);
+    std::uint8_t* const literals = o;
     while (in < stop) {
       std::uint8_t b = *in++;
       same = (b == last) ? same + 1 : 1;
@@ -99,13 +102,12 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
       *o++ = b;
       if (same == 4) break;
     }
+    blockCrc_ = bzip2::updateCrc(blockCrc_, literals, static_cast<std::size_t>(o - literals));
   }
   same_ = same;
   last_ = last;
   blockPos_ = static_cast<std::size_t>(in - bytes.data());
-  std::size_t n = static_cast<std::size_t>(o - out);
-  blockCrc_ = bzip2::updateCrc(blockCrc_, out, n);
-  return n;
+  return static_cast<std::size_t>(o - out);
 }
 
 Status Bzip2Reader::finishBlock() {

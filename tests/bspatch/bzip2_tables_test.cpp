@@ -30,5 +30,15 @@ TEST(Bzip2Tables, SlicedChecksumMatchesLibbz2ForEveryLengthAndSplit) {
   }
 }
 
+TEST(Bzip2Tables, ZeroRunShortcutEqualsByteByByte) {
+  std::mt19937 rng(2);
+  const Bytes zeros(255, 0);
+  for (std::size_t count = 0; count <= 255; ++count) {
+    std::uint32_t start = static_cast<std::uint32_t>(rng());
+    EXPECT_EQ(bzip2::updateCrcZeros(start, count), bzip2::updateCrc(start, zeros.data(), count))
+        << count;
+  }
+}
+
 }  // namespace
 }  // namespace vh

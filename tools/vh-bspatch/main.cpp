@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bspatch/bspatch.h"
@@ -19,7 +20,15 @@ Error fileError(const char* op, const std::string& path, int err) {
   return Error{std::string(op) + " " + path + ": " + std::strerror(err)};
 }
 
-Result<Bytes> readFile(const std::string& path) {
+// A whole file in a buffer that is not zero-filled first: the old file is
+// the largest input, and filling it twice would cost as much as reading it.
+struct FileData {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+  vh::ByteView view() const { return {bytes.get(), size}; }
+};
+
+Result<FileData> readFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return fileError("open", path, errno);
   std::error_code ec;
@@ -28,10 +37,10 @@ Result<Bytes> readFile(const std::string& path) {
     std::fclose(f);
     return Error{"read " + path + ": " + ec.message()};
   }
-  Bytes data(size);
-  std::size_t got = std::fread(data.data(), 1, data.size(), f);
+  FileData data{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), size};
+  std::size_t got = std::fread(data.bytes.get(), 1, size, f);
   int err = errno;
-  bool failed = got != data.size() || std::ferror(f);
+  bool failed = got != size || std::ferror(f);
   std::fclose(f);
   if (failed) return fileError("read", path, err != 0 ? err : EIO);
   return data;
@@ -59,11 +68,11 @@ int failWith(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc != 4) return failWith("usage: vh-bspatch OLD PATCH NEW");
-  Result<Bytes> oldData = readFile(argv[1]);
+  Result<FileData> oldData = readFile(argv[1]);
   if (!oldData) return failWith(oldData.text());
-  Result<Bytes> patch = readFile(argv[2]);
+  Result<FileData> patch = readFile(argv[2]);
   if (!patch) return failWith(patch.text());
-  Result<Bytes> newData = vh::bspatch(*oldData, *patch);
+  Result<Bytes> newData = vh::bspatch(oldData->view(), patch->view());
   if (!newData) return failWith(std::string(argv[2]) + ": " + newData.text());
   if (Status s = writeFile(argv[3], *newData); !s) return failWith(s.text());
   return 0;
