@@ -6,7 +6,8 @@
 # The Wine prefix is DIR, else $WINEPREFIX, else build/wine-prefix in the
 # repository. It is created on first use, once, under a lock, so that
 # concurrent test runs never race to set it up. The program's exit status is
-# passed through; its standard streams are the caller's.
+# passed through; its standard streams are the caller's, and its output
+# pipes reach their end when the program ends.
 set -eu
 
 prefix=${WINEPREFIX:-}
@@ -60,5 +61,13 @@ if [ ! -f "$prefix/.vhpatch-ready" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+
+# Wine starts its own system processes (services, a hidden desktop) along
+# with the first program and keeps them, and the server, for a few seconds
+# after the last program ends. They inherit that program's standard streams,
+# so a caller reading its output through pipes would wait for them to go.
+# Started here by a program that has no streams, they hold none of the
+# caller's; when they are already running this costs a few milliseconds.
+"$loader" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
 
 exec "$loader" "$@"
