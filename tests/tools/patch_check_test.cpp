@@ -1,0 +1,45 @@
+// The proof made before the payload is written: the patcher's engine must
+// rebuild the target with exactly the expected digest.
+#include "patch_check.h"
+
+#include <gtest/gtest.h>
+
+#include "bsdiff_writer.h"
+#include "patch_data.h"
+#include "sha256_hex.h"
+
+namespace vh::mkpayload {
+namespace {
+
+TEST(PatchCheck, AcceptsOnlyAPatchThatRebuildsTheDigest) {
+  Bytes source = test::randomBytes(5000, 1);
+  Bytes target = source;
+  target[10] ^= 1;
+  auto patch = makeBsdiffPatch(source, target);
+  ASSERT_TRUE(patch.ok());
+  std::string digest = sha256Hex(target);
+
+  EXPECT_TRUE(checkPatch(source, *patch, digest).ok());
+
+  Status wrongDigest = checkPatch(source, *patch, sha256Hex(source));
+  ASSERT_FALSE(wrongDigest.ok());
+  EXPECT_EQ(wrongDigest.text(), "the patch does not rebuild the target (digest differs)");
+
+  Bytes otherSource = source;
+  otherSource[4000] ^= 1;
+  EXPECT_FALSE(checkPatch(otherSource, *patch, digest).ok());
+
+  Bytes cut(patch->begin(), patch->begin() + 20);
+  Status damaged = checkPatch(source, cut, digest);
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_EQ(damaged.text(), "the patch does not apply: bad patch data");
+}
+
+TEST(PatchCheck, DigestsAreLowerCaseHex) {
+  EXPECT_EQ(sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  Bytes abc = {'a', 'b', 'c'};
+  EXPECT_EQ(sha256Hex(abc), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
+}  // namespace vh::mkpayload
