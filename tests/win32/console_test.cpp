@@ -27,7 +27,9 @@ TEST(ConsoleTest, WriteToPipePassesUtf8BytesUnchanged) {
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 1 << 16));
-  const std::string text = "Game folder: C:\\V\xC3\xA1rnholt \xC3\x9Cn\xC3\xAF" "code\n\n";
+  const std::string text =
+      "Game folder: C:\\V\xC3\xA1rnholt \xC3\x9Cn\xC3\xAF"
+      "code\n\n";
   {
     StdHandleSwap swap(STD_OUTPUT_HANDLE, writeEnd);
     realConsole().write(text.substr(0, 15));
@@ -48,8 +50,8 @@ TEST(ConsoleTest, ReadFromPipeGivesBytesThenEndOfInput) {
   ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 1 << 16));
   const std::string typed = " r \r\n\xC3\xA9";
   DWORD written = 0;
-  ASSERT_TRUE(WriteFile(writeEnd, typed.data(), static_cast<DWORD>(typed.size()), &written,
-                        nullptr));
+  ASSERT_TRUE(
+      WriteFile(writeEnd, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr));
   CloseHandle(writeEnd);
   std::string got;
   {

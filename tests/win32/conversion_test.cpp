@@ -14,7 +14,9 @@ using ::testing::EndsWith;
 using ::testing::StartsWith;
 
 TEST(WideTest, RoundTripsEveryPlane) {
-  const std::string texts[] = {"", "VH.EXE", "V\xC3\xA1rnholt \xC3\x9Cn\xC3\xAF" "code",
+  const std::string texts[] = {"", "VH.EXE",
+                               "V\xC3\xA1rnholt \xC3\x9Cn\xC3\xAF"
+                               "code",
                                "\xE2\x82\xAC \xF0\x9D\x84\x9E \xE4\xB8\xAD"};
   const std::wstring wide[] = {L"", L"VH.EXE", L"V\u00E1rnholt \u00DCn\u00EFcode",
                                L"\u20AC \U0001D11E \u4E2D"};
@@ -25,8 +27,8 @@ TEST(WideTest, RoundTripsEveryPlane) {
 }
 
 TEST(WideTest, InvalidInputBecomesReplacementCharacter) {
-  EXPECT_EQ(toWide("a\xFF" "b"), L"a\uFFFDb");
-  EXPECT_EQ(toUtf8(std::wstring(L"a") + wchar_t(0xD800) + L"b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(toWide("a\xFFz"), L"a\uFFFDz");
+  EXPECT_EQ(toUtf8(std::wstring(L"a") + wchar_t(0xD800) + L"z"), "a\xEF\xBF\xBDz");
 }
 
 TEST(WideTest, LongTextsConvertWhole) {
@@ -83,8 +85,7 @@ TEST(SystemMessageTest, HasNoClosingLineBreak) {
 
 TEST(SystemMessageTest, PathErrorJoinsOperationPathAndMessage) {
   const Error error = pathError("open", "C:\\V\xC3\xA1rnholt\\VH.EXE", ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(error.text,
-            "open C:\\V\xC3\xA1rnholt\\VH.EXE: " + systemMessage(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(error.text, "open C:\\V\xC3\xA1rnholt\\VH.EXE: " + systemMessage(ERROR_FILE_NOT_FOUND));
   EXPECT_THAT(error.text, StartsWith("open C:\\V\xC3\xA1rnholt\\VH.EXE: "));
 }
 

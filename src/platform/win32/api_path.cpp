@@ -44,7 +44,8 @@ std::wstring apiPath(std::string_view path) {
   std::wstring full = fullPath(wide);
   if (full.empty() || startsWith(full, kDevice)) return wide;
   if (startsWith(full, L"\\\\")) return std::wstring(kVerbatimUnc) + full.substr(2);
-  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return std::wstring(kVerbatim) + full;
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\')
+    return std::wstring(kVerbatim) + full;
   return full;
 }
 

@@ -34,9 +34,12 @@ std::size_t incompleteTail(std::string_view text) {
     const auto c = static_cast<unsigned char>(text[text.size() - back]);
     if ((c & 0xC0) == 0x80) continue;
     std::size_t need = 1;
-    if ((c & 0xE0) == 0xC0) need = 2;
-    else if ((c & 0xF0) == 0xE0) need = 3;
-    else if ((c & 0xF8) == 0xF0) need = 4;
+    if ((c & 0xE0) == 0xC0)
+      need = 2;
+    else if ((c & 0xF0) == 0xE0)
+      need = 3;
+    else if ((c & 0xF8) == 0xF0)
+      need = 4;
     return back < need ? back : 0;
   }
   return 0;
@@ -123,9 +126,9 @@ class Win32Console final : public Console {
     return true;
   }
 
-  std::string heldBack_;       // start of a UTF-8 character not yet written
-  std::wstring heldSurrogate_; // first half of a typed character not yet read
-  std::string pending_;        // typed text converted but not yet read
+  std::string heldBack_;        // start of a UTF-8 character not yet written
+  std::wstring heldSurrogate_;  // first half of a typed character not yet read
+  std::string pending_;         // typed text converted but not yet read
 };
 
 }  // namespace

@@ -73,8 +73,8 @@ class Win32FileSystem final : public FileSystem {
     if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
-                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH));
     std::vector<std::string> names;
     if (!find.valid()) {
       const DWORD error = GetLastError();
@@ -170,7 +170,8 @@ class Win32FileSystem final : public FileSystem {
       if (isDirectory(attributes)) {
         // A folder, or a link to one, which RemoveDirectoryW removes as a link.
         error = removeDirectory(wide.c_str()) ? ERROR_SUCCESS : GetLastError();
-        if (error != ERROR_SUCCESS) error = retryWithoutReadOnly(wide, attributes, error, removeDirectory);
+        if (error != ERROR_SUCCESS)
+          error = retryWithoutReadOnly(wide, attributes, error, removeDirectory);
       } else {
         error = retryWithoutReadOnly(wide, attributes, error, deleteFile);
       }
