@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint32_t kImageBase = 0x00400000;
 constexpr std::uint32_t kAlign = 0x1000;  // file and memory alignment alike
-constexpr std::uint32_t kFunctionCount = 46000;
+constexpr std::uint32_t kFunctionCount = 48000;
 constexpr std::uint32_t kStringCount = 24000;
 // The patch rewrites the user-interface strings from here on ...
 constexpr std::uint32_t kFirstRewritten = kStringCount * 9 / 10;
