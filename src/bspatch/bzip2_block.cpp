@@ -1,6 +1,7 @@
 #include "bspatch/bzip2_block.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 
@@ -11,6 +12,38 @@ namespace {
 
 // Longest run of RUNA/RUNB symbols, as the reference decoder bounds it.
 constexpr std::uint32_t kMaxRunWeight = std::uint32_t{1} << 21;
+
+// Moves mtf[index] to the front. Library memmove calls (which compilers
+// also make of byte-shifting loops) cost more than the typical shift of a
+// few dozen bytes, so whole 16-byte pieces are moved with inline loads and
+// stores, and the last few bytes as two 64-bit words.
+void moveToFront(std::uint8_t* mtf, int index) {
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint8_t value = mtf[index];
+  int k = index;
+  for (; k >= 16; k -= 16) {
+    std::uint8_t piece[16];
+    std::memcpy(piece, mtf + k - 16, 16);
+    std::memcpy(mtf + k - 15, piece, 16);
+  }
+  // Now bytes 0..k-1 move to 1..k and `value` goes to 0, with k < 16.
+  std::uint64_t lo;
+  std::uint64_t hi;
+  std::memcpy(&lo, mtf, 8);
+  std::memcpy(&hi, mtf + 8, 8);
+  const std::uint64_t shiftedLo = lo << 8 | value;
+  if (k < 8) {
+    const std::uint64_t keep = ~std::uint64_t{0} >> (56 - 8 * k);
+    lo = (shiftedLo & keep) | (lo & ~keep);
+  } else {
+    const std::uint64_t shiftedHi = hi << 8 | lo >> 56;
+    const std::uint64_t keep = ~std::uint64_t{0} >> (56 - 8 * (k - 8));
+    lo = shiftedLo;
+    hi = (shiftedHi & keep) | (hi & ~keep);
+  }
+  std::memcpy(mtf, &lo, 8);
+  std::memcpy(mtf + 8, &hi, 8);
+}
 
 Status fail(const BitReader& bits) { return Error{bits.overrun() ? kEndsEarly : kCorrupt}; }
 
@@ -145,12 +178,7 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
       if (n >= capacity) return failed();
       const int index = sym - 1;
       std::uint8_t value = mtf[index];
-      if (index < 16) {
-        for (int k = index; k > 0; --k) mtf[k] = mtf[k - 1];
-      } else {
-        std::memmove(mtf + 1, mtf, static_cast<std::size_t>(index));
-      }
-      mtf[0] = value;
+      moveToFront(mtf, index);
       ++byteCounts_[value];
       out[n++] = value;
       sym = next();

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "bspatch/bspatch.h"
-#include "bzip2_streams.h"
 #include "patch_maker.h"
 
 namespace vh {
@@ -130,9 +129,9 @@ TEST_F(BsdiffRoundTrip, VariedPairs) {
 TEST_F(BsdiffRoundTrip, EmptyFilesWithHandMadePatches) {
   // The bsdiff command cannot map an empty file, so these patches are made by hand.
   const Bytes hello = {'h', 'e', 'l', 'l', 'o'};
-  const Bytes empty = test::bz2Compress({});
-  const Bytes toHello = test::patchOf(5, test::bz2Compress(test::records({{0, 5, 0}})), empty,
-                                      test::bz2Compress(hello));
+  const Bytes empty = test::compressBlock({});
+  const Bytes toHello = test::patchOf(5, test::compressBlock(test::records({{0, 5, 0}})), empty,
+                                      test::compressBlock(hello));
   const Bytes toEmpty = test::patchOf(0, empty, empty, empty);
 
   Result<Bytes> made = bspatch({}, toHello);

@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "bzip2_streams.h"
 #include "patch_maker.h"
 
 namespace vh {
@@ -22,7 +21,7 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 Bytes text(const char* s, std::size_t n) { return Bytes(s, s + n); }
-Bytes bz(const Bytes& data) { return test::bz2Compress(data); }
+Bytes bz(const Bytes& data) { return test::compressBlock(data); }
 Bytes bz(const std::string& s) { return bz(text(s)); }
 Bytes ones(std::size_t n) { return Bytes(n, 1); }
 
@@ -103,6 +102,11 @@ std::vector<Case> recordCases() {
   cutDiff.resize(cutDiff.size() / 2);
   // Old bytes plus one each: "ABCD" becomes "BCDE".
   return {
+      {"empty old file",
+       {},
+       patchOf(5, bz(records({{0, 5, 0}})), noBytes, bz("hello")),
+       text("hello"),
+       ""},
       {"add and copy", text("ABCD"), patchOf(6, bz(records({{4, 2, 0}})), bz(ones(4)), bz("xy")),
        text("BCDExy"), ""},
       {"addLen exactly the room", text("ABCD"),

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "bspatch/bzip2_reader.h"
-#include "bzip2_streams.h"
+#include "bzip2_craft.h"
+#include "libbz2_reference.h"
 
 namespace vh {
 namespace {
@@ -120,6 +121,24 @@ TEST(Bzip2Crafted, AcceptsWhatLibbz2AcceptsAndRejectsAttackShapes) {
   }
 }
 
+TEST(Bzip2Crafted, CraftedStreamsDecodeAsWithLibbz2) {
+  // The crafting code stands in for libbz2 where the build has none.
+  Bytes data;
+  for (int i = 0; data.size() < 50000; ++i) {
+    data.insert(data.end(), static_cast<std::size_t>(i % 300), static_cast<std::uint8_t>(i % 7));
+    for (char c : std::string("text ") + std::to_string(i * 7919))
+      data.push_back(static_cast<std::uint8_t>(c));
+  }
+  Bytes stream = test::craftCompress(data, 1);
+  Result<Bytes> reference = test::bz2Reference(stream);
+  ASSERT_TRUE(reference.ok()) << reference.text();
+  EXPECT_EQ(*reference, data);
+  Result<Bytes> ours = bunzip2(stream);
+  ASSERT_TRUE(ours.ok()) << ours.text();
+  EXPECT_EQ(*ours, data);
+  EXPECT_EQ(*bunzip2(test::craftCompress({}, 9)), Bytes{});
+}
+
 TEST(Bzip2Crafted, StreamLevelErrors) {
   Bytes good = test::craftStream(9, {blockOf("abc")});
   struct Row {
@@ -158,7 +177,7 @@ TEST(Bzip2Crafted, FullBlockIsAcceptedAndOneMoreByteIsNot) {
   }
   CraftedBlock full = run(spelling);
   // Every fifth 'a' is read as a count of 97 more.
-  full.crc = test::referenceCrc(Bytes(100000 / 5 * (4 + 'a'), 'a'));
+  full.crc = test::blockChecksum(Bytes(100000 / 5 * (4 + 'a'), 'a'));
   Bytes stream = test::craftStream(1, {full});
   Result<Bytes> reference = test::bz2Reference(stream);
   ASSERT_TRUE(reference.ok()) << reference.text();

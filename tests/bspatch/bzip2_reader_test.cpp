@@ -7,7 +7,8 @@
 #include <random>
 #include <string>
 
-#include "bzip2_streams.h"
+#include "bzip2_craft.h"
+#include "libbz2_reference.h"
 
 namespace vh {
 namespace {

@@ -5,17 +5,21 @@
 
 #include "bspatch/bzip2_crc.h"
 #include "bspatch/bzip2_rand.h"
-#include "bzip2_streams.h"
-
-extern "C" {
-extern std::int32_t BZ2_rNums[512];
-}
+#include "bzip2_craft.h"
+#include "libbz2_reference.h"
 
 namespace vh {
 namespace {
 
+std::uint32_t libbz2Checksum(ByteView data) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::uint8_t b : data)
+    crc = (crc << 8) ^ test::libbz2CrcEntry(static_cast<std::uint8_t>((crc >> 24) ^ b));
+  return ~crc;
+}
+
 TEST(Bzip2Tables, RandomisationTableMatchesLibbz2) {
-  for (int i = 0; i < 512; ++i) EXPECT_EQ(bzip2::kRandomGaps[i], BZ2_rNums[i]) << i;
+  for (int i = 0; i < 512; ++i) EXPECT_EQ(bzip2::kRandomGaps[i], test::libbz2RandomGap(i)) << i;
 }
 
 TEST(Bzip2Tables, SlicedChecksumMatchesLibbz2ForEveryLengthAndSplit) {
@@ -26,7 +30,10 @@ TEST(Bzip2Tables, SlicedChecksumMatchesLibbz2ForEveryLengthAndSplit) {
     std::size_t split = len / 3;
     std::uint32_t crc = bzip2::updateCrc(0xffffffffu, data.data(), split);
     crc = bzip2::updateCrc(crc, data.data() + split, len - split);
-    ASSERT_EQ(~crc, test::referenceCrc(ByteView(data).first(len))) << len;
+    ASSERT_EQ(~crc, libbz2Checksum(ByteView(data).first(len))) << len;
+    // The crafting code's own checksum, used in streams made without libbz2.
+    ASSERT_EQ(test::blockChecksum(ByteView(data).first(len)),
+              libbz2Checksum(ByteView(data).first(len)));
   }
 }
 

@@ -8,6 +8,10 @@
 
 namespace vh::test {
 
+/// A block compressed for a hand-made patch: by libbz2 where the build has
+/// it, else by the crafting code (bzip2_craft.h).
+Bytes compressBlock(ByteView data);
+
 /// The format's 8-byte integer (sign and magnitude, little-endian).
 Bytes encodeInt(std::int64_t value);
 

@@ -1,15 +1,7 @@
-#include "bzip2_streams.h"
-
-#include <bzlib.h>
+#include "bzip2_craft.h"
 
 #include <algorithm>
 #include <numeric>
-
-extern "C" {
-// libbz2 exports its two format tables; tests use them as the reference.
-extern std::uint32_t BZ2_crc32Table[256];
-extern std::int32_t BZ2_rNums[512];
-}
 
 namespace vh::test {
 namespace {
@@ -79,60 +71,49 @@ void putBlock(BitWriter& w, const CraftedBlock& b) {
   for (int s : b.symbols) w.put(static_cast<std::uint64_t>(s), 9);
 }
 
-}  // namespace
-
-Bytes bz2Compress(ByteView data, int level) {
-  unsigned int size = static_cast<unsigned int>(data.size() + data.size() / 100 + 1024);
-  Bytes out(size);
-  // libbz2 refuses a null source even for zero bytes.
-  char none = 0;
-  char* source =
-      data.empty() ? &none : const_cast<char*>(reinterpret_cast<const char*>(data.data()));
-  int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &size, source,
-                                    static_cast<unsigned int>(data.size()), level, 0, 0);
-  if (rc != BZ_OK) return {};
-  out.resize(size);
-  return out;
-}
-
-Result<Bytes> bz2Reference(ByteView compressed) {
-  bz_stream s{};
-  if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) return Error{"libbz2 init failed"};
-  Bytes out(4096);
-  std::size_t done = 0;
-  s.next_in = const_cast<char*>(reinterpret_cast<const char*>(compressed.data()));
-  s.avail_in = static_cast<unsigned int>(compressed.size());
-  int rc = BZ_OK;
-  while (true) {
-    if (done == out.size()) out.resize(out.size() * 2);
-    s.next_out = reinterpret_cast<char*>(out.data() + done);
-    s.avail_out = static_cast<unsigned int>(out.size() - done);
-    rc = BZ2_bzDecompress(&s);
-    done = out.size() - s.avail_out;
-    if (rc != BZ_OK) break;
-    if (s.avail_in == 0 && s.avail_out > 0) {
-      rc = BZ_UNEXPECTED_EOF;
-      break;
+// Start positions of the rotations of `s` in sorted order, by doubling the
+// compared prefix (equal rotations may come in any order: their rows are equal).
+std::vector<std::size_t> sortedRotations(ByteView s) {
+  const std::size_t n = s.size();
+  std::vector<std::size_t> order(n);
+  std::vector<std::size_t> rank(s.begin(), s.end());
+  std::vector<std::size_t> next(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  for (std::size_t k = 1;; k *= 2) {
+    auto key = [&](std::size_t i) { return std::make_pair(rank[i], rank[(i + k) % n]); };
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    next[order[0]] = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+      next[order[i]] = next[order[i - 1]] + (key(order[i - 1]) < key(order[i]) ? 1 : 0);
     }
+    rank = next;
+    if (k >= n || rank[order[n - 1]] == n - 1) return order;
   }
-  BZ2_bzDecompressEnd(&s);
-  if (rc != BZ_STREAM_END) return Error{"libbz2 error " + std::to_string(rc)};
-  out.resize(done);
+}
+
+// The initial run-length coding: four equal bytes, then a count of more (0..255).
+Bytes runLengthCode(ByteView data) {
+  Bytes out;
+  for (std::size_t i = 0; i < data.size();) {
+    std::size_t run = 1;
+    while (i + run < data.size() && data[i + run] == data[i] && run < 255 + 4) ++run;
+    if (run >= 4) {
+      out.insert(out.end(), 4, data[i]);
+      out.push_back(static_cast<std::uint8_t>(run - 4));
+    } else {
+      out.insert(out.end(), run, data[i]);
+    }
+    i += run;
+  }
   return out;
 }
+
+}  // namespace
 
 CraftedBlock craftBlock(ByteView content, ByteView output) {
   const std::size_t n = content.size();
-  std::vector<std::size_t> rows(n);
-  std::iota(rows.begin(), rows.end(), std::size_t{0});
-  std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
-    for (std::size_t k = 0; k < n; ++k) {
-      std::uint8_t x = content[(a + k) % n];
-      std::uint8_t y = content[(b + k) % n];
-      if (x != y) return x < y;
-    }
-    return false;
-  });
+  const std::vector<std::size_t> rows = sortedRotations(content);
 
   CraftedBlock block;
   bool present[256] = {};
@@ -170,8 +151,29 @@ CraftedBlock craftBlock(ByteView content, ByteView output) {
   }
   flushZeros();
   block.symbols.push_back(static_cast<int>(block.used.size()) + 1);
-  block.crc = referenceCrc(output);
+  block.crc = blockChecksum(output);
   return block;
+}
+
+std::uint32_t blockChecksum(ByteView data) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::uint8_t b : data) {
+    crc ^= std::uint32_t{b} << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  return ~crc;
+}
+
+Bytes craftCompress(ByteView data, int level) {
+  // Pieces of 20000 bytes stay below even a level 1 block after run-length
+  // coding, which can grow data by a quarter at most.
+  constexpr std::size_t kPiece = 20000;
+  std::vector<CraftedBlock> blocks;
+  for (std::size_t at = 0; at < data.size(); at += kPiece) {
+    ByteView piece = data.subspan(at, std::min(kPiece, data.size() - at));
+    blocks.push_back(craftBlock(runLengthCode(piece), piece));
+  }
+  return craftStream(level, blocks);
 }
 
 Bytes craftStream(int level, const std::vector<CraftedBlock>& blocks,
@@ -187,27 +189,6 @@ Bytes craftStream(int level, const std::vector<CraftedBlock>& blocks,
   w.put(0x177245385090, 48);
   w.put(streamCrc.value_or(combined), 32);
   return w.finish();
-}
-
-std::uint32_t referenceCrc(ByteView data) {
-  std::uint32_t crc = 0xffffffffu;
-  for (std::uint8_t b : data) crc = (crc << 8) ^ BZ2_crc32Table[(crc >> 24) ^ b];
-  return ~crc;
-}
-
-Bytes randomMask(std::size_t size) {
-  Bytes mask(size);
-  int gap = 0;
-  int toGo = 0;
-  for (std::size_t k = 0; k < size; ++k) {
-    if (toGo == 0) {
-      toGo = BZ2_rNums[gap];
-      gap = (gap + 1) % 512;
-    }
-    --toGo;
-    mask[k] = toGo == 1 ? 1 : 0;
-  }
-  return mask;
 }
 
 }  // namespace vh::test

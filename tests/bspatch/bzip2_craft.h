@@ -1,23 +1,14 @@
-// bzip2 streams for tests: made and read by libbz2 (the reference), or
-// crafted field by field to reach shapes that no compressor writes.
+// bzip2 streams for tests, written field by field: valid ones without any
+// library, and shapes that no compressor writes.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "support/bytes.h"
-#include "support/result.h"
 
 namespace vh::test {
-
-/// `data` compressed by libbz2 at `level` (1..9).
-Bytes bz2Compress(ByteView data, int level = 9);
-
-/// What libbz2 decompresses from the stream at the start of `compressed`,
-/// or an error naming its return code.
-Result<Bytes> bz2Reference(ByteView compressed);
 
 /// One block, written field by field; every code is 9 bits long.
 struct CraftedBlock {
@@ -43,11 +34,12 @@ CraftedBlock craftBlock(ByteView content, ByteView output);
 Bytes craftStream(int level, const std::vector<CraftedBlock>& blocks,
                   std::optional<std::uint32_t> streamCrc = std::nullopt);
 
-/// The block checksum of `data`, as libbz2's own table computes it.
-std::uint32_t referenceCrc(ByteView data);
+/// The block checksum of `data`, computed bit by bit.
+std::uint32_t blockChecksum(ByteView data);
 
-/// The mask that a randomised block XORs over its transformed bytes, from
-/// libbz2's own table.
-Bytes randomMask(std::size_t size);
+/// `data` as a stream of `level` written by the crafting code: run-length
+/// coded, split into blocks well below the level's size, transformed by
+/// sorting rotations.
+Bytes craftCompress(ByteView data, int level = 9);
 
 }  // namespace vh::test
