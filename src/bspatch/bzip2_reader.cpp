@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "bspatch/bit_reader.h"
 #include "bspatch/bzip2_block.h"
@@ -61,6 +62,14 @@ Status Bzip2Reader::startBlock() {
   same_ = 0;
   state_ = State::kBlockOutput;
   return {};
+}
+
+Status Bzip2Reader::startBlockOrFail() {
+  try {
+    return startBlock();
+  } catch (const std::bad_alloc&) {
+    return Error{"out of memory for a bzip2 block"};
+  }
 }
 
 // Undoes the initial run-length coding: four equal bytes are followed by a
@@ -133,7 +142,7 @@ Result<std::size_t> Bzip2Reader::readSome(std::span<std::uint8_t> out) {
         if (Status s = readStreamHeader(); !s) return setFailed(s).error();
         break;
       case State::kBlockHeader:
-        if (Status s = startBlock(); !s) return setFailed(s).error();
+        if (Status s = startBlockOrFail(); !s) return setFailed(s).error();
         break;
       case State::kBlockOutput:
         done += deliver(out.data() + done, out.size() - done);
@@ -155,7 +164,7 @@ Status Bzip2Reader::read(std::span<std::uint8_t> out) {
 
 std::size_t Bzip2Reader::compressedSize() const { return bits_->bytesConsumed(); }
 
-Result<Bytes> bunzip2(ByteView compressed) {
+Result<Bytes> bunzip2(ByteView compressed) try {
   Bzip2Reader reader(compressed);
   Bytes out(std::max<std::size_t>(compressed.size() * 4, 4096));
   std::size_t size = 0;
@@ -168,6 +177,8 @@ Result<Bytes> bunzip2(ByteView compressed) {
   }
   out.resize(size);
   return out;
+} catch (const std::bad_alloc&) {
+  return Error{"out of memory for bzip2 output"};
 }
 
 }  // namespace vh

@@ -48,6 +48,7 @@ class Bzip2Reader {
 
   Status readStreamHeader();
   Status startBlock();
+  Status startBlockOrFail();
   std::size_t deliver(std::uint8_t* out, std::size_t room);
   Status finishBlock();
   Status setFailed(Status status);
