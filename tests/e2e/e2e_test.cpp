@@ -1,6 +1,6 @@
 // Runs the built patchers on temporary game folders and compares their whole
 // output, exit status and the folder afterwards. The same tests drive the
-// Windows build under Wine (VH_E2E_RUNNER), where paths are shown with "\".
+// Windows build under Wine (VH_E2E_WINE_DIR), where paths are shown with "\".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +21,13 @@ std::string env(const char* name) {
   return value ? value : "";
 }
 
-bool underWine() { return !env("VH_E2E_RUNNER").empty(); }
+// VH_E2E_WINE_DIR names the Windows build's patchers; without it the native
+// ones run.
+bool underWine() { return !env("VH_E2E_WINE_DIR").empty(); }
+
+std::string exeSuffix() { return underWine() ? ".exe" : ""; }
+
+const std::string kWineRun = VH_E2E_WINE_RUN;
 
 // A path as the patcher shows it after joining it with the host's rules.
 std::string shown(const std::string& base, const std::string& relative) {
@@ -75,7 +81,8 @@ class E2E : public ::testing::Test {
   void SetUp() override { fs::create_directories(game); }
 
   static fs::path patcher(const std::string& name) {
-    return fs::absolute(env("VH_E2E_BIN_DIR")) / ("vh-e2e-" + name + env("VH_E2E_EXE_SUFFIX"));
+    const fs::path dir = underWine() ? fs::path(env("VH_E2E_WINE_DIR")) : fs::path(VH_E2E_NATIVE_DIR);
+    return dir / ("vh-e2e-" + name + exeSuffix());
   }
 
   void layOriginal() { vh::test::copyTree(vh::test::sampleDir() / "original", game); }
@@ -109,7 +116,7 @@ class E2E : public ::testing::Test {
                     std::optional<std::string> noPause = std::string("1"),
                     const fs::path& exe = {}) {
     vh::test::ProcessSpec spec;
-    if (underWine()) spec.argv.push_back(env("VH_E2E_RUNNER"));
+    if (underWine()) spec.argv.push_back(kWineRun);
     spec.argv.push_back(exe.empty() ? patcher(name).string() : exe.string());
     for (auto& a : args) spec.argv.push_back(std::move(a));
     spec.input = input;
@@ -151,7 +158,7 @@ TEST_F(E2E, MissingGameExecutableWithEachKindOfGameFolder) {
 TEST_F(E2E, DotArgumentWorksRelativeToTheCurrentFolder) {
   layOriginal();
   vh::test::ProcessSpec spec;
-  if (underWine()) spec.argv.push_back(env("VH_E2E_RUNNER"));
+  if (underWine()) spec.argv.push_back(kWineRun);
   spec.argv.push_back(patcher("sample").string());
   spec.argv.push_back(".");
   spec.env["VHPATCH_NOPAUSE"] = "1";
@@ -161,7 +168,7 @@ TEST_F(E2E, DotArgumentWorksRelativeToTheCurrentFolder) {
 }
 
 TEST_F(E2E, NoArgumentMeansTheExecutablesOwnFolder) {
-  const fs::path exe = game / ("VH-Multilingual-Patch" + env("VH_E2E_EXE_SUFFIX"));
+  const fs::path exe = game / ("VH-Multilingual-Patch" + exeSuffix());
   fs::copy_file(patcher("sample"), exe);
   std::string folder = game.string();
   if (underWine()) folder = "Z:" + vh::platform::fromSlash(vh::platform::PathStyle::Windows, folder);

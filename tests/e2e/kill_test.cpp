@@ -4,8 +4,8 @@
 // original byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "process.h"
 #include "tree.h"
@@ -17,11 +17,6 @@ namespace {
 
 const std::string kBackup = "VH-Multilingual-Backup/";
 
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 Tree withoutBackup(Tree tree) {
   std::erase_if(tree, [](const auto& item) { return item.first.rfind(kBackup, 0) == 0; });
   return tree;
@@ -32,7 +27,7 @@ class Kill : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new vh::test::TempDir;
     vh::test::ProcessSpec make;
-    make.argv = {env("VH_KILL_DEMOGAME"), (dir_->path() / "original").string(),
+    make.argv = {VH_KILL_DEMOGAME, (dir_->path() / "original").string(),
                  (dir_->path() / "translated").string()};
     ASSERT_EQ(vh::test::runProcess(make).status, 0);
     original_ = new Tree(vh::test::readTree(dir_->path() / "original"));
@@ -49,7 +44,7 @@ class Kill : public ::testing::Test {
   static vh::test::ProcessResult run(const fs::path& game, const std::string& input,
                                      const std::string& killWhen = "", int delay = 0) {
     vh::test::ProcessSpec spec;
-    spec.argv = {env("VH_KILL_PATCHER"), game.string()};
+    spec.argv = {VH_KILL_PATCHER, game.string()};
     spec.input = input;
     spec.env["VHPATCH_NOPAUSE"] = std::string("1");
     spec.killWhen = killWhen;
@@ -60,6 +55,7 @@ class Kill : public ::testing::Test {
   // Kills a run started on `start` at each delay after `marker` appears, then
   // checks that R brings back the original game.
   void killDuring(const Tree& start, const std::string& input, const std::string& marker) {
+    int untouched = 0, recovered = 0;
     for (int delay : {0, 1000, 3000, 10000, 30000, 100000, 300000}) {
       SCOPED_TRACE(testing::Message() << "killed " << delay << " us after " << marker);
       vh::test::TempDir temp;
@@ -67,7 +63,11 @@ class Kill : public ::testing::Test {
       vh::test::writeTree(game, start);
       run(game, input, marker, delay);
       Tree after = vh::test::readTree(game);
-      if (withoutBackup(after) == *original_) continue;
+      if (withoutBackup(after) == *original_) {
+        ++untouched;
+        continue;
+      }
+      ++recovered;
       auto again = run(game, "R\n");
       EXPECT_TRUE(again.out.find("This game is already patched.") != std::string::npos ||
                   again.out.find("This game is only partly patched") != std::string::npos)
@@ -75,6 +75,9 @@ class Kill : public ::testing::Test {
       Tree restored = vh::test::readTree(game);
       EXPECT_TRUE(restored == *original_) << vh::test::describeDifference(*original_, restored);
     }
+    // Which states the kills hit depends on timing; shown for the record.
+    std::cout << "  " << untouched << " kills left the original game, " << recovered
+              << " left a folder that R restored\n";
   }
 
   static vh::test::TempDir* dir_;
