@@ -123,7 +123,7 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   // A local copy lets the compiler keep the bit buffer in registers.
   BitReader bits = reader;
   const int endOfBlock = symbolsInUse_ + 1;
-  std::uint8_t mtf[256];
+  std::uint8_t mtf[256] = {};  // whole 16-byte pieces of it are moved
   std::memcpy(mtf, symbolValue_, static_cast<std::size_t>(symbolsInUse_));
   std::fill(std::begin(byteCounts_), std::end(byteCounts_), 0u);
 
