@@ -25,8 +25,8 @@ struct CraftedBlock {
 };
 
 /// The block that holds `content` before run-length decoding (transformed
-/// here by sorting rotations, so keep it small), with the checksum of
-/// `output`, the bytes it decodes to.
+/// here by sorting rotations), with the checksum of `output`, the bytes it
+/// decodes to.
 CraftedBlock craftBlock(ByteView content, ByteView output);
 
 /// A stream of the given blocks; the stream checksum is computed from the
