@@ -16,8 +16,9 @@ constexpr std::int64_t kJumpMargin = 8;
 
 // A step that draws on at most this many old bytes costs more as a control
 // record than its bytes cost as literals, so it is folded into the step
-// before it. (Measured on game data: translated scripts, fonts and art gain
-// 3 to 10 percent; executables are unchanged.)
+// before it. (On the demo game this makes the patches of translated
+// scripts, fonts and art 3 to 11 percent smaller and leaves the
+// executable's as it was; see bench/mkpayload.)
 constexpr std::int64_t kShortStep = 24;
 
 // Appends the format's integer: 8 bytes little-endian, magnitude in the low
