@@ -81,7 +81,7 @@ class E2E : public ::testing::Test {
   void SetUp() override { fs::create_directories(game); }
 
   static fs::path patcher(const std::string& name) {
-    const fs::path dir = underWine() ? fs::path(env("VH_E2E_WINE_DIR")) : fs::path(VH_E2E_NATIVE_DIR);
+    const fs::path dir = fs::absolute(underWine() ? env("VH_E2E_WINE_DIR") : VH_E2E_NATIVE_DIR);
     return dir / ("vh-e2e-" + name + exeSuffix());
   }
 
@@ -298,20 +298,27 @@ TEST_F(E2E, DamagedOrMissingBackupChangesNothing) {
   EXPECT_TREE(before);
 }
 
+// Something named like the backup folder, in any letter case, stops the run
+// after the whole build, even a complete backup when nothing was installed yet.
 TEST_F(E2E, BackupGuardComesAfterTheWholeBuild) {
   layOriginal();
-  for (const char* name : {"VH-Multilingual-Backup/", "vh-multilingual-BACKUP"}) {
-    SCOPED_TRACE(name);
-    vh::test::writeTree(game, {{name, ""}});
-    const Tree before = vh::test::readTree(game);
-    EXPECT_RUN(patch(),
-               header() + kBuilding +
+  const Tree original = vh::test::readTree(game);
+  Tree completeBackup;
+  for (const auto& [name, content] : original) completeBackup["VH-Multilingual-Backup/" + name] = content;
+  for (const Tree& extra : {Tree{{"VH-Multilingual-Backup/", ""}},
+                            Tree{{"vh-multilingual-BACKUP", "a file"}}, completeBackup}) {
+    SCOPED_TRACE(extra.begin()->first);
+    vh::test::TempDir other;
+    const fs::path folder = other.path() / "game";
+    vh::test::writeTree(folder, original);
+    vh::test::writeTree(folder, extra);
+    const Tree before = vh::test::readTree(folder);
+    EXPECT_RUN(run("sample", {folder.string()}),
+               header(folder.string()) + kBuilding +
                    "\nERROR: a VH-Multilingual-Backup folder already exists here. Move or delete it "
                    "and run again. Nothing was changed.\n",
                1);
-    EXPECT_TREE(before);
-    fs::remove_all(game / fs::path(name).parent_path() / fs::path(name).filename());
-    fs::remove_all(game / "VH-Multilingual-Backup");
+    EXPECT_TRUE(vh::test::readTree(folder) == before);
   }
 }
 
@@ -402,19 +409,6 @@ TEST_F(E2E, ExecutableLeftInItsTemporaryFileIsRecognised) {
                  kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
              0);
   EXPECT_TREE(originalTree());
-}
-
-TEST_F(E2E, CompleteBackupWithNothingChangedStillStopsAtTheGuard) {
-  layOriginal();
-  vh::test::copyTree(game, temp.path() / "backup");
-  fs::rename(temp.path() / "backup", game / "VH-Multilingual-Backup");
-  const Tree before = vh::test::readTree(game);
-  EXPECT_RUN(patch(),
-             header() + kBuilding +
-                 "\nERROR: a VH-Multilingual-Backup folder already exists here. Move or delete it "
-                 "and run again. Nothing was changed.\n",
-             1);
-  EXPECT_TREE(before);
 }
 
 TEST_F(E2E, BackupThatIsAFileCannotBeRestored) {
