@@ -14,7 +14,7 @@ packages=(
   libdivsufsort-dev                 # the release maker's differ
   unicode-data                      # source of the case-folding table
   clang-14 libclang-rt-14-dev       # fuzzing with sanitizers
-  hyperfine time tmux               # benchmarks and the interactive console check
+  hyperfine time eatmydata tmux     # benchmarks and the interactive console check
 )
 
 missing=()

@@ -22,12 +22,16 @@ VHPATCH_NOPAUSE=1 "$patcher" "$work/patched" >/dev/null
 export VHPATCH_NOPAUSE=1
 fresh() { echo "rm -rf $work/game && cp -r $work/$1 $work/game"; }
 
+# eatmydata turns fsync into a no-op: the difference is what the flushes
+# that keep the backup and the originals safe cost.
 hyperfine --warmup 1 --runs 10 --export-markdown "$work/patch.md" \
   --prepare "$(fresh original)" -n "patch run" "$patcher $work/game" \
-  --prepare "$(fresh original)" -n "patch floor" "$floor patch $payload $work/game"
+  --prepare "$(fresh original)" -n "patch floor" "$floor patch $payload $work/game" \
+  --prepare "$(fresh original)" -n "patch run, flushes off" "eatmydata $patcher $work/game"
 hyperfine --warmup 1 --runs 10 --export-markdown "$work/restore.md" \
   --prepare "$(fresh patched)" -n "restore run" "sh -c 'echo R | $patcher $work/game'" \
-  --prepare "$(fresh patched)" -n "restore floor" "$floor restore $payload $work/game"
+  --prepare "$(fresh patched)" -n "restore floor" "$floor restore $payload $work/game" \
+  --prepare "$(fresh patched)" -n "restore run, flushes off" "sh -c 'echo R | eatmydata $patcher $work/game'"
 cat "$work/patch.md" "$work/restore.md"
 
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk '/Maximum resident/ {print $6}'; }
