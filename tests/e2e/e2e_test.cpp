@@ -115,14 +115,14 @@ class E2E : public ::testing::Test {
                     const std::string& input = "",
                     std::optional<std::string> noPause = std::string("1"),
                     const fs::path& exe = {}) {
-    vh::test::ProcessSpec spec;
-    if (underWine()) spec.argv.push_back(kWineRun);
-    spec.argv.push_back(exe.empty() ? patcher(name).string() : exe.string());
-    for (auto& a : args) spec.argv.push_back(std::move(a));
-    spec.input = input;
-    spec.env["VHPATCH_NOPAUSE"] = std::move(noPause);
-    spec.cwd = temp.str();
-    return vh::test::runProcess(spec);
+    vh::test::ProcessSpec job;
+    if (underWine()) job.argv.push_back(kWineRun);
+    job.argv.push_back(exe.empty() ? patcher(name).string() : exe.string());
+    for (auto& a : args) job.argv.push_back(std::move(a));
+    job.input = input;
+    job.env["VHPATCH_NOPAUSE"] = std::move(noPause);
+    job.cwd = temp.str();
+    return vh::test::runProcess(job);
   }
 
   ProcessResult patch(const std::string& input = "") { return run("sample", {"game"}, input); }
@@ -157,13 +157,13 @@ TEST_F(E2E, MissingGameExecutableWithEachKindOfGameFolder) {
 
 TEST_F(E2E, DotArgumentWorksRelativeToTheCurrentFolder) {
   layOriginal();
-  vh::test::ProcessSpec spec;
-  if (underWine()) spec.argv.push_back(kWineRun);
-  spec.argv.push_back(patcher("sample").string());
-  spec.argv.push_back(".");
-  spec.env["VHPATCH_NOPAUSE"] = "1";
-  spec.cwd = game.string();
-  EXPECT_RUN(vh::test::runProcess(spec), header(".") + kBuilding + kPatched, 0);
+  vh::test::ProcessSpec job;
+  if (underWine()) job.argv.push_back(kWineRun);
+  job.argv.push_back(patcher("sample").string());
+  job.argv.push_back(".");
+  job.env["VHPATCH_NOPAUSE"] = "1";
+  job.cwd = game.string();
+  EXPECT_RUN(vh::test::runProcess(job), header(".") + kBuilding + kPatched, 0);
   EXPECT_TREE(patchedTree());
 }
 

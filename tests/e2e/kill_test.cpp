@@ -43,13 +43,13 @@ class Kill : public ::testing::Test {
 
   static vh::test::ProcessResult run(const fs::path& game, const std::string& input,
                                      const std::string& killWhen = "", int delay = 0) {
-    vh::test::ProcessSpec spec;
-    spec.argv = {VH_KILL_PATCHER, game.string()};
-    spec.input = input;
-    spec.env["VHPATCH_NOPAUSE"] = std::string("1");
-    spec.killWhen = killWhen;
-    spec.killDelayMicros = delay;
-    return vh::test::runProcess(spec);
+    vh::test::ProcessSpec job;
+    job.argv = {VH_KILL_PATCHER, game.string()};
+    job.input = input;
+    job.env["VHPATCH_NOPAUSE"] = std::string("1");
+    job.killWhen = killWhen;
+    job.killDelayMicros = delay;
+    return vh::test::runProcess(job);
   }
 
   // Kills a run started on `start` at each delay after `marker` appears, then

@@ -14,14 +14,14 @@ extern char** environ;
 namespace vh::test {
 namespace {
 
-std::vector<std::string> environmentFor(const ProcessSpec& spec) {
+std::vector<std::string> environmentFor(const ProcessSpec& job) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry(*e);
     std::string name = entry.substr(0, entry.find('='));
-    if (spec.env.count(name) == 0) env.push_back(entry);
+    if (job.env.count(name) == 0) env.push_back(entry);
   }
-  for (const auto& [name, value] : spec.env) {
+  for (const auto& [name, value] : job.env) {
     if (value) env.push_back(name + "=" + *value);
   }
   return env;
@@ -29,12 +29,12 @@ std::vector<std::string> environmentFor(const ProcessSpec& spec) {
 
 }  // namespace
 
-ProcessResult runProcess(const ProcessSpec& spec) {
+ProcessResult runProcess(const ProcessSpec& job) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> env = environmentFor(spec);
+  std::vector<std::string> env = environmentFor(job);
   std::vector<char*> argv, envp;
-  for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -46,7 +46,7 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+    if (!job.cwd.empty() && chdir(job.cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -56,8 +56,8 @@ ProcessResult runProcess(const ProcessSpec& spec) {
   signal(SIGPIPE, SIG_IGN);
   // The input is small: the pipe holds it all, and its end follows at once.
   std::size_t written = 0;
-  while (written < spec.input.size()) {
-    ssize_t n = write(in[1], spec.input.data() + written, spec.input.size() - written);
+  while (written < job.input.size()) {
+    ssize_t n = write(in[1], job.input.data() + written, job.input.size() - written);
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
@@ -69,8 +69,8 @@ ProcessResult runProcess(const ProcessSpec& spec) {
   int open = 2;
   bool killed = false;
   while (open > 0) {
-    if (!killed && !spec.killWhen.empty() && result.out.find(spec.killWhen) != std::string::npos) {
-      usleep(static_cast<useconds_t>(spec.killDelayMicros));
+    if (!killed && !job.killWhen.empty() && result.out.find(job.killWhen) != std::string::npos) {
+      usleep(static_cast<useconds_t>(job.killDelayMicros));
       kill(pid, SIGKILL);
       killed = true;
     }

@@ -28,6 +28,6 @@ struct ProcessSpec {
 };
 
 /// Runs a process to its end.
-ProcessResult runProcess(const ProcessSpec& spec);
+ProcessResult runProcess(const ProcessSpec& job);
 
 }  // namespace vh::test

@@ -21,9 +21,9 @@ namespace {
 
 // Runs a program with these arguments and no input.
 test::ProcessResult runArgs(std::vector<std::string> argv) {
-  test::ProcessSpec spec;
-  spec.argv = std::move(argv);
-  return test::runProcess(spec);
+  test::ProcessSpec job;
+  job.argv = std::move(argv);
+  return test::runProcess(job);
 }
 
 std::int64_t readInt(const Bytes& b, std::size_t at) {

@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 
 // Runs a program with these arguments and no input.
 test::ProcessResult runArgs(std::vector<std::string> argv) {
-  test::ProcessSpec spec;
-  spec.argv = std::move(argv);
-  return test::runProcess(spec);
+  test::ProcessSpec job;
+  job.argv = std::move(argv);
+  return test::runProcess(job);
 }
 
 std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
