@@ -15,6 +15,12 @@ bash scripts/install-deps.sh
 
 step() { printf '\n==== %s\n' "$*"; }
 
+# Every CTest run's summary goes to this log; the totals close the script.
+summary=build/test-summary.log
+mkdir -p build
+: >"$summary"
+run_ctest() { ctest "$@" 2>&1 | tee -a "$summary"; }
+
 step "Windows build (MinGW-w64, static)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
@@ -26,17 +32,30 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 
 step "Windows tests under Wine"
-ctest --preset windows -j2
+run_ctest --preset windows -j2
+
+step "The Windows patcher in a real terminal (tmux), non-ASCII game folder"
+if bash scripts/wine-interactive-check.sh build/windows/tests/e2e/patchers/vh-e2e-sample.exe \
+  tests/fixtures/sample/original >build/interactive-check.log 2>&1; then
+  echo "interactive check passed (screens in build/interactive-check.log)"
+else
+  cat build/interactive-check.log
+  exit 1
+fi
 
 step "Native tests (and the Windows end-to-end transcripts under Wine)"
-ctest --preset linux -j2
+run_ctest --preset linux -j2
 
 if [ "$quick" = 0 ]; then
   step "Native tests under AddressSanitizer and UBSan"
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize
-  ctest --preset sanitize -j2 -E '^e2e\.wine\.'
+  run_ctest --preset sanitize -j2 -E '^e2e\.wine\.'
 
   step "Fuzzing"
   bash scripts/fuzz.sh 60
 fi
+
+# CTest stops the script on any failure, so what remains to say is the total.
+awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }
+     END { printf "\n%d passed, %d failed\n", total - failed, failed }' "$summary"
