@@ -7,6 +7,7 @@
 
 #include "app/run.h"
 #include "faulty_file_system.h"
+#include "sample_payload.h"
 #include "string_console.h"
 #include "tree.h"
 
@@ -16,24 +17,6 @@ namespace vh {
 namespace {
 
 const std::string kBackup = "VH-Multilingual-Backup/";
-
-// The sample payload, read into memory as the embedded store would hold it.
-class SamplePayload {
- public:
-  SamplePayload() {
-    for (const auto& [name, content] : test::readTree(test::sampleDir() / "payload")) {
-      contents_.emplace("data/" + name, content);
-    }
-    std::vector<payload::StoreFile> files;
-    for (const auto& [name, content] : contents_) files.push_back({name, asBytes(content)});
-    store_.emplace(std::move(files));
-  }
-  const payload::Store& store() const { return *store_; }
-
- private:
-  std::map<std::string, std::string> contents_;
-  std::optional<payload::Store> store_;
-};
 
 struct Outcome {
   int status;
@@ -55,7 +38,7 @@ test::Tree withoutBackup(test::Tree tree) {
 
 class FaultInjection : public ::testing::Test {
  protected:
-  SamplePayload payload;
+  test::SamplePayload payload;
   test::Tree original = test::readTree(test::sampleDir() / "original");
   test::Tree patched;
 
