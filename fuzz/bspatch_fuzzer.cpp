@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "bspatch/bspatch.h"
+#include "bspatch/format_int.h"
 #include "bz2_reference.h"
 
 namespace {
@@ -22,23 +23,6 @@ using vh::ByteView;
 // Outputs beyond this are skipped: the fuzzer's memory limit is not a finding.
 constexpr std::uint64_t kMaxNewSize = std::uint64_t{1} << 22;
 
-std::int64_t readInt(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  auto magnitude = static_cast<std::int64_t>(v & 0x7fffffffffffffffu);
-  return (v >> 63) ? -magnitude : magnitude;
-}
-
-void putInt(Bytes& out, std::int64_t value) {
-  std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  for (int i = 0; i < 8; ++i) {
-    auto byte = static_cast<std::uint8_t>(magnitude >> (8 * i));
-    if (i == 7 && value < 0) byte |= 0x80;
-    out.push_back(byte);
-  }
-}
-
 // The format applied byte by byte to fully decompressed blocks.
 std::optional<Bytes> model(ByteView old, ByteView ctrl, ByteView diff, ByteView extra,
                            std::uint64_t newSize) {
@@ -47,9 +31,9 @@ std::optional<Bytes> model(ByteView old, ByteView ctrl, ByteView diff, ByteView 
   std::size_t c = 0, d = 0, e = 0;
   while (newPos < newSize) {
     if (ctrl.size() - c < 24) return std::nullopt;
-    std::int64_t add = readInt(&ctrl[c]);
-    std::int64_t copy = readInt(&ctrl[c + 8]);
-    std::int64_t seek = readInt(&ctrl[c + 16]);
+    std::int64_t add = vh::readFormatInt(&ctrl[c]);
+    std::int64_t copy = vh::readFormatInt(&ctrl[c + 8]);
+    std::int64_t seek = vh::readFormatInt(&ctrl[c + 16]);
     c += 24;
     if (add < 0 || copy < 0) return std::nullopt;
     auto addLen = static_cast<std::uint64_t>(add);
@@ -74,14 +58,15 @@ std::optional<Bytes> model(ByteView old, ByteView ctrl, ByteView diff, ByteView 
 }
 
 void check(ByteView old, ByteView patch) {
-  if (patch.size() >= 32 && readInt(&patch[24]) > static_cast<std::int64_t>(kMaxNewSize)) return;
+  if (patch.size() >= 32 && vh::readFormatInt(&patch[24]) > static_cast<std::int64_t>(kMaxNewSize))
+    return;
   vh::Result<Bytes> ours = vh::bspatch(old, patch);
   if (!ours.ok() && ours.text().empty()) std::abort();
   if (patch.size() < 32 || std::memcmp(patch.data(), "BSDIFF40", 8) != 0) return;
 
-  const std::int64_t ctrlLen = readInt(&patch[8]);
-  const std::int64_t diffLen = readInt(&patch[16]);
-  const std::int64_t newSize = readInt(&patch[24]);
+  const std::int64_t ctrlLen = vh::readFormatInt(&patch[8]);
+  const std::int64_t diffLen = vh::readFormatInt(&patch[16]);
+  const std::int64_t newSize = vh::readFormatInt(&patch[24]);
   const std::uint64_t room = patch.size() - 32;
   if (ctrlLen < 0 || diffLen < 0 || newSize < 0 || static_cast<std::uint64_t>(ctrlLen) > room ||
       static_cast<std::uint64_t>(diffLen) > room - static_cast<std::uint64_t>(ctrlLen)) {
@@ -143,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes e = vh::fuzz::bz2Compress(extra, level);
 
   Bytes patch = {'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
-  putInt(patch, static_cast<std::int64_t>(c.size()));
-  putInt(patch, static_cast<std::int64_t>(d.size()));
-  putInt(patch, static_cast<std::int64_t>(newSize));
+  vh::appendFormatInt(patch, static_cast<std::int64_t>(c.size()));
+  vh::appendFormatInt(patch, static_cast<std::int64_t>(d.size()));
+  vh::appendFormatInt(patch, static_cast<std::int64_t>(newSize));
   patch.insert(patch.end(), c.begin(), c.end());
   patch.insert(patch.end(), d.begin(), d.end());
   patch.insert(patch.end(), e.begin(), e.end());

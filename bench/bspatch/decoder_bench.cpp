@@ -17,6 +17,7 @@
 
 #include "bench_data.h"
 #include "bspatch/bzip2_reader.h"
+#include "bspatch/format_int.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ Bytes compress(const Bytes& data) {
                            static_cast<unsigned int>(data.size()), 9, 0, 0);
   out.resize(size);
   return out;
-}
-
-std::int64_t readInt(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  auto magnitude = static_cast<std::int64_t>(v & 0x7fffffffffffffffu);
-  return (v >> 63) ? -magnitude : magnitude;
 }
 
 struct Stream {
@@ -53,8 +47,8 @@ Stream diffStream() {
       std::fprintf(stderr, "VHPATCH_BENCH_PATCH: not a patch\n");
       std::exit(1);
     }
-    auto ctrlLen = static_cast<std::size_t>(readInt(&patch[8]));
-    auto diffLen = static_cast<std::size_t>(readInt(&patch[16]));
+    auto ctrlLen = static_cast<std::size_t>(vh::readFormatInt(&patch[8]));
+    auto diffLen = static_cast<std::size_t>(vh::readFormatInt(&patch[16]));
     s.compressed.assign(patch.begin() + 32 + static_cast<std::ptrdiff_t>(ctrlLen),
                         patch.begin() + 32 + static_cast<std::ptrdiff_t>(ctrlLen + diffLen));
   } else {

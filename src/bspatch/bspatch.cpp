@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "bspatch/bzip2_reader.h"
+#include "bspatch/format_int.h"
 
 namespace vh {
 namespace {
@@ -21,14 +22,6 @@ constexpr std::size_t kChunk = std::size_t{1} << 17;
 // No output this large could fit in any address space we run in; smaller
 // sizes are tried, and an allocation that fails becomes an error.
 constexpr std::uint64_t kLargestOutput = std::uint64_t{1} << 40;
-
-/// The format's integer: little-endian magnitude in 63 bits, sign in the top bit.
-std::int64_t readInt(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  auto magnitude = static_cast<std::int64_t>(v & 0x7fffffffffffffffu);
-  return (v >> 63) ? -magnitude : magnitude;
-}
 
 /// Adds old[oldPos + i] to out[i] wherever that position lies inside old.
 /// Positions wrap modulo 2^64; since both lengths are below 2^63, the
@@ -72,9 +65,9 @@ Result<Bytes> apply(ByteView oldData, ByteView patch, std::int64_t ctrlLen, std:
   std::uint64_t oldPos = 0;  // a signed position, kept unsigned so that it wraps
   while (newPos < newSize) {
     if (Status s = ctrl.read(record); !s) return s.error();
-    const std::int64_t addLen = readInt(record.data());
-    const std::int64_t copyLen = readInt(record.data() + 8);
-    const std::int64_t seek = readInt(record.data() + 16);
+    const std::int64_t addLen = readFormatInt(record.data());
+    const std::int64_t copyLen = readFormatInt(record.data() + 8);
+    const std::int64_t seek = readFormatInt(record.data() + 16);
     if (addLen < 0 || copyLen < 0) return Error{"corrupt patch"};
 
     if (static_cast<std::uint64_t>(addLen) > newSize - newPos) return Error{"corrupt patch"};
@@ -107,9 +100,9 @@ Result<Bytes> bspatch(ByteView oldData, ByteView patch) {
   if (patch.size() < kHeaderSize || std::memcmp(patch.data(), "BSDIFF40", 8) != 0) {
     return Error{"bad patch data"};
   }
-  const std::int64_t ctrlLen = readInt(patch.data() + 8);
-  const std::int64_t diffLen = readInt(patch.data() + 16);
-  const std::int64_t newSize = readInt(patch.data() + 24);
+  const std::int64_t ctrlLen = readFormatInt(patch.data() + 8);
+  const std::int64_t diffLen = readFormatInt(patch.data() + 16);
+  const std::int64_t newSize = readFormatInt(patch.data() + 24);
   const std::uint64_t room = patch.size() - kHeaderSize;
   if (ctrlLen < 0 || diffLen < 0 || newSize < 0 || static_cast<std::uint64_t>(ctrlLen) > room ||
       static_cast<std::uint64_t>(diffLen) > room - static_cast<std::uint64_t>(ctrlLen)) {

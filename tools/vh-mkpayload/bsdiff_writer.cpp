@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bspatch/format_int.h"
 #include "bzip2_compress.h"
 #include "suffix_matcher.h"
 
@@ -20,18 +21,6 @@ constexpr std::int64_t kJumpMargin = 8;
 // scripts, fonts and art 3 to 11 percent smaller and leaves the
 // executable's as it was; see bench/mkpayload.)
 constexpr std::int64_t kShortStep = 24;
-
-// Appends the format's integer: 8 bytes little-endian, magnitude in the low
-// 63 bits, sign in the top bit.
-void putInt(Bytes& out, std::int64_t value) {
-  std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  for (int i = 0; i < 8; ++i) {
-    auto byte = static_cast<std::uint8_t>(magnitude >> (8 * i));
-    if (i == 7 && value < 0) byte |= 0x80;
-    out.push_back(byte);
-  }
-}
 
 // One control record with the places it reads: `add` bytes of new data from
 // newStart are old bytes from oldStart plus differences, the next `copy`
@@ -212,9 +201,9 @@ Blocks fillBlocks(ByteView oldData, ByteView newData, const std::vector<Step>& s
     auto literal = newData.subspan(static_cast<std::size_t>(step.newStart + step.add),
                                    static_cast<std::size_t>(step.copy));
     blocks.extra.insert(blocks.extra.end(), literal.begin(), literal.end());
-    putInt(blocks.control, step.add);
-    putInt(blocks.control, step.copy);
-    putInt(blocks.control, step.seek);
+    appendFormatInt(blocks.control, step.add);
+    appendFormatInt(blocks.control, step.copy);
+    appendFormatInt(blocks.control, step.seek);
   }
   return blocks;
 }
@@ -234,9 +223,9 @@ Result<Bytes> makeBsdiffPatch(ByteView oldData, ByteView newData) {
   if (!diff) return diff.error();
   auto extra = bzip2Compress(blocks.extra);
   if (!extra) return extra.error();
-  putInt(patch, static_cast<std::int64_t>(control->size()));
-  putInt(patch, static_cast<std::int64_t>(diff->size()));
-  putInt(patch, static_cast<std::int64_t>(newData.size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(control->size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(diff->size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(newData.size()));
   for (const Bytes* block : {&*control, &*diff, &*extra}) {
     patch.insert(patch.end(), block->begin(), block->end());
   }
