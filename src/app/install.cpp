@@ -108,8 +108,7 @@ int installPatch(Session& session, const Game& game) {
   session.print("Installing...");
   for (std::size_t i = 0; i < game.rows.size(); ++i) {
     const entry& row = game.rows[i];
-    if (Status written = writeFile(session.fs, destinationOf(game, row), builtFiles[i]);
-        !written) {
+    if (Status written = writeFile(session.fs, destinationOf(game, row), builtFiles[i]); !written) {
       return session.fail("cannot write " + row.Target + ": " + written.text() +
                           "\nRun this program again and choose R to restore, or copy the files "
                           "back from " +
@@ -121,7 +120,8 @@ int installPatch(Session& session, const Game& game) {
   session.print("\nDone. The game is patched.");
   session.print("Start a NEW game; saves made before patching will not match.");
   session.print("Languages:   vh -lan PT   (Portuguese)     vh -lan SP   (Spanish)");
-  session.print("See " + std::string(names::kReadme) + " for details. Run this program again to undo.");
+  session.print("See " + std::string(names::kReadme) +
+                " for details. Run this program again to undo.");
   return session.finish(0);
 }
 

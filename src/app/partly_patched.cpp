@@ -35,7 +35,7 @@ bool isPartlyPatched(Session& session, const std::string& gameDir, const std::ve
   // leaves, and something must show that an install began.
   bool changed = false;
   for (const entry& row : rows) {
-    const std::string temp = row.Target + std::string(kTempSuffix);
+    const std::string temp = temporaryPathOf(row.Target);
     const bool hasTemp = exists(session, gameDir, temp);
     if (!exists(session, gameDir, row.Target)) {
       if (!hasTemp) {

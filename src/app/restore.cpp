@@ -9,8 +9,6 @@
 namespace vh {
 namespace {
 
-std::string tempPathOf(std::string_view path) { return std::string(path) + std::string(kTempSuffix); }
-
 // Where an in-place original goes back: the target as found on disk or, when
 // an interrupted write left only its temporary file, the name that file stands
 // for. A target that has vanished is put back into its folder, since the
@@ -19,7 +17,7 @@ Result<std::string> restoreDestination(Session& session, const std::string& game
                                        const entry& row) {
   FoundPath target = findCI(session.fs, gameDir, row.Target);
   if (target.found) return target.path;
-  FoundPath temp = findCI(session.fs, gameDir, tempPathOf(row.Target));
+  FoundPath temp = findCI(session.fs, gameDir, temporaryPathOf(row.Target));
   if (temp.found) return temp.path.substr(0, temp.path.size() - kTempSuffix.size());
   const std::size_t slash = row.Target.rfind('/');
   if (slash == std::string::npos) return platform::joinPath(gameDir, row.Target);
@@ -33,7 +31,7 @@ void removeExtras(Session& session, const std::string& gameDir) {
   for (std::string_view name : {names::kLanguageList, names::kReadme}) {
     const std::string path = platform::joinPath(gameDir, name);
     (void)session.fs.remove(path);
-    (void)session.fs.remove(tempPathOf(path));
+    (void)session.fs.remove(temporaryPathOf(path));
   }
   (void)session.fs.removeTree(platform::joinPath(gameDir, names::kDocsDir));
 }
@@ -46,7 +44,7 @@ bool somethingAddedRemains(Session& session, const std::string& gameDir,
   for (const entry& row : rows) {
     if (row.inPlace()) continue;
     if (findCI(session.fs, gameDir, row.Target).found ||
-        findCI(session.fs, gameDir, tempPathOf(row.Target)).found) {
+        findCI(session.fs, gameDir, temporaryPathOf(row.Target)).found) {
       return true;
     }
   }
@@ -91,7 +89,7 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
     if (FoundPath target = findCI(session.fs, gameDir, row.Target); target.found) {
       (void)session.fs.remove(target.path);
     }
-    if (FoundPath temp = findCI(session.fs, gameDir, tempPathOf(row.Target)); temp.found) {
+    if (FoundPath temp = findCI(session.fs, gameDir, temporaryPathOf(row.Target)); temp.found) {
       (void)session.fs.remove(temp.path);
     }
   }

@@ -3,7 +3,7 @@
 namespace vh {
 
 Status writeFile(platform::FileSystem& fs, const std::string& path, ByteView content) {
-  const std::string temp = path + std::string(kTempSuffix);
+  const std::string temp = temporaryPathOf(path);
   // A leftover temporary path may be a link pointing outside the game; it is
   // removed as a link and the new file is created exclusively, so nothing is
   // ever written through it.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -9,6 +10,12 @@ namespace vh {
 
 /// The suffix of the temporary file beside a file being replaced.
 inline constexpr std::string_view kTempSuffix = ".vhtmp";
+
+/// The temporary file that replacing `path` writes first: the whole name,
+/// extension included, followed by the suffix.
+inline std::string temporaryPathOf(std::string_view path) {
+  return std::string(path) + std::string(kTempSuffix);
+}
 
 /// Replaces the file at `path` with `content`: writes and flushes
 /// "<path>.vhtmp", removes the old file (even a read-only one) and renames the

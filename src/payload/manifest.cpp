@@ -102,12 +102,18 @@ class ManifestReader : public nlohmann::json_sax<json> {
   std::string* textField() {
     entry& row = rows.back();
     switch (field_) {
-      case Field::Target: return &row.Target;
-      case Field::Source: return &row.Source;
-      case Field::Patch: return &row.Patch;
-      case Field::SrcSha: return &row.SrcSha;
-      case Field::DstSha: return &row.DstSha;
-      default: return nullptr;
+      case Field::Target:
+        return &row.Target;
+      case Field::Source:
+        return &row.Source;
+      case Field::Patch:
+        return &row.Patch;
+      case Field::SrcSha:
+        return &row.SrcSha;
+      case Field::DstSha:
+        return &row.DstSha;
+      default:
+        return nullptr;
     }
   }
   bool acceptScalar() {

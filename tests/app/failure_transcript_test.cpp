@@ -42,14 +42,16 @@ class FailureTranscript : public ::testing::Test {
 
   // Fails every operation of one kind on one path.
   void failOn(const std::string& op, const std::string& target) {
-    faulty.failIf = [=](const std::string& o, const std::string& p) { return o == op && p == target; };
+    faulty.failIf = [=](const std::string& o, const std::string& p) {
+      return o == op && p == target;
+    };
   }
 
   std::pair<int, std::string> run(const std::string& input) {
     test::StringConsole console(input);
     Session session(faulty, console, payload.store(), /*noPause=*/true);
-    int status = runPatcher(session, {"patcher", game},
-                            [] { return Result<std::string>(Error{"unused"}); });
+    int status =
+        runPatcher(session, {"patcher", game}, [] { return Result<std::string>(Error{"unused"}); });
     return {status, console.output};
   }
 };
@@ -72,9 +74,8 @@ TEST_F(FailureTranscript, BackupFileCannotBeWritten) {
                                            ": injected failure\nNothing was changed.\n"));
   // Only a partial backup was added; a later run stops at the backup guard.
   test::Tree after = test::readTree(temp.path());
-  std::erase_if(after, [](const auto& item) {
-    return item.first.rfind("VH-Multilingual-Backup/", 0) == 0;
-  });
+  std::erase_if(
+      after, [](const auto& item) { return item.first.rfind("VH-Multilingual-Backup/", 0) == 0; });
   EXPECT_TRUE(after == test::readTree(test::sampleDir() / "original"));
 }
 

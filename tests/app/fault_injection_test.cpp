@@ -27,7 +27,8 @@ Outcome runOnce(platform::FileSystem& fs, const payload::Store& store, const std
                 const std::string& input) {
   test::StringConsole console(input);
   Session session(fs, console, store, /*noPause=*/true);
-  int status = runPatcher(session, {"patcher", gameDir}, [] { return Result<std::string>(Error{"unused"}); });
+  int status = runPatcher(session, {"patcher", gameDir},
+                          [] { return Result<std::string>(Error{"unused"}); });
   return {status, console.output};
 }
 
@@ -69,9 +70,8 @@ class FaultInjection : public ::testing::Test {
     test::Tree after = test::readTree(game);
     if (withoutBackup(after) == original) return;
     Outcome again = runOnce(platform::realFileSystem(), payload.store(), game.string(), "R\n");
-    const bool offered =
-        again.output.find("This game is already patched.") != std::string::npos ||
-        again.output.find("This game is only partly patched") != std::string::npos;
+    const bool offered = again.output.find("This game is already patched.") != std::string::npos ||
+                         again.output.find("This game is only partly patched") != std::string::npos;
     EXPECT_TRUE(offered) << again.output << test::describeDifference(patched, after);
     EXPECT_EQ(again.status, 0) << again.output;
     test::Tree restored = test::readTree(game);

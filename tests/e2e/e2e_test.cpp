@@ -69,7 +69,7 @@ const std::string kNotFound =
     "\nERROR: VH.EXE was not found in this folder.\n"
     "Put this program inside your Varnholt folder (next to VH.EXE) and run it again.\n";
 
-const char* const kInPlace[] = {"VH.EXE",         "DATA/FONTS.DAT",    "DATA/PANELS.DAT",
+const char* const kInPlace[] = {"VH.EXE",          "DATA/FONTS.DAT",    "DATA/PANELS.DAT",
                                 "DATA/SHAPES.DAT", "DATA/TABLES.DAT",   "DATA/SOUNDS.DAT",
                                 "DATA/MAPS.DAT",   "SCRIPT/SCRIPT.IDX", "SAVE/NEWGAME.SAV"};
 
@@ -132,18 +132,18 @@ class E2E : public ::testing::Test {
   }
 };
 
-#define EXPECT_RUN(result, output, exitStatus)  \
-  do {                                          \
-    const ProcessResult& r_ = (result);         \
-    EXPECT_EQ(r_.out, (output));                \
-    EXPECT_EQ(r_.err, "");                      \
-    EXPECT_EQ(r_.status, (exitStatus));         \
+#define EXPECT_RUN(result, output, exitStatus) \
+  do {                                         \
+    const ProcessResult& r_ = (result);        \
+    EXPECT_EQ(r_.out, (output));               \
+    EXPECT_EQ(r_.err, "");                     \
+    EXPECT_EQ(r_.status, (exitStatus));        \
   } while (0)
 
-#define EXPECT_TREE(expected)                                         \
-  do {                                                                \
-    Tree e_ = (expected), a_ = vh::test::readTree(game);              \
-    EXPECT_TRUE(e_ == a_) << vh::test::describeDifference(e_, a_);    \
+#define EXPECT_TREE(expected)                                      \
+  do {                                                             \
+    Tree e_ = (expected), a_ = vh::test::readTree(game);           \
+    EXPECT_TRUE(e_ == a_) << vh::test::describeDifference(e_, a_); \
   } while (0)
 
 // ---- start-up, game folder and the closing pause ----
@@ -171,7 +171,8 @@ TEST_F(E2E, NoArgumentMeansTheExecutablesOwnFolder) {
   const fs::path exe = game / ("VH-Multilingual-Patch" + exeSuffix());
   fs::copy_file(patcher("sample"), exe);
   std::string folder = game.string();
-  if (underWine()) folder = "Z:" + vh::platform::fromSlash(vh::platform::PathStyle::Windows, folder);
+  if (underWine())
+    folder = "Z:" + vh::platform::fromSlash(vh::platform::PathStyle::Windows, folder);
   EXPECT_RUN(run("sample", {}, "", "1", exe), header(folder) + kNotFound, 1);
 }
 
@@ -182,8 +183,8 @@ TEST_F(E2E, ClosingPauseFollowsTheEnvironment) {
     std::string input;
     bool pauses;
   };
-  for (const Case& c : {Case{std::nullopt, "\n", true}, Case{"", "", true},
-                        Case{"yes", "", false}, Case{std::nullopt, "", true}}) {
+  for (const Case& c : {Case{std::nullopt, "\n", true}, Case{"", "", true}, Case{"yes", "", false},
+                        Case{std::nullopt, "", true}}) {
     SCOPED_TRACE(c.noPause.value_or("(unset)"));
     EXPECT_RUN(run("sample", {"game"}, c.input, c.noPause), failed + (c.pauses ? kPause : ""), 1);
   }
@@ -286,15 +287,17 @@ TEST_F(E2E, RestoreUsesABackupInAnotherLetterCase) {
 TEST_F(E2E, DamagedOrMissingBackupChangesNothing) {
   layOriginal();
   ASSERT_EQ(patch().status, 0);
-  const std::string asked = header() + "\nThis game is already patched.\n" + kPrompt +
-                            "\nRestoring original files...\n";
+  const std::string asked =
+      header() + "\nThis game is already patched.\n" + kPrompt + "\nRestoring original files...\n";
   vh::test::writeFileText(game / "VH-Multilingual-Backup/DATA/PANELS.DAT", "cut");
   Tree before = vh::test::readTree(game);
-  EXPECT_RUN(patch("R\n"), asked + "\nERROR: backup of DATA/PANELS.DAT is damaged. Nothing was changed.\n", 1);
+  EXPECT_RUN(patch("R\n"),
+             asked + "\nERROR: backup of DATA/PANELS.DAT is damaged. Nothing was changed.\n", 1);
   EXPECT_TREE(before);
   fs::remove(game / "VH-Multilingual-Backup/DATA/PANELS.DAT");
   before = vh::test::readTree(game);
-  EXPECT_RUN(patch("R\n"), asked + "\nERROR: backup of DATA/PANELS.DAT is missing. Nothing was changed.\n", 1);
+  EXPECT_RUN(patch("R\n"),
+             asked + "\nERROR: backup of DATA/PANELS.DAT is missing. Nothing was changed.\n", 1);
   EXPECT_TREE(before);
 }
 
@@ -304,7 +307,8 @@ TEST_F(E2E, BackupGuardComesAfterTheWholeBuild) {
   layOriginal();
   const Tree original = vh::test::readTree(game);
   Tree completeBackup;
-  for (const auto& [name, content] : original) completeBackup["VH-Multilingual-Backup/" + name] = content;
+  for (const auto& [name, content] : original)
+    completeBackup["VH-Multilingual-Backup/" + name] = content;
   for (const Tree& extra : {Tree{{"VH-Multilingual-Backup/", ""}},
                             Tree{{"vh-multilingual-BACKUP", "a file"}}, completeBackup}) {
     SCOPED_TRACE(extra.begin()->first);
@@ -313,11 +317,12 @@ TEST_F(E2E, BackupGuardComesAfterTheWholeBuild) {
     vh::test::writeTree(folder, original);
     vh::test::writeTree(folder, extra);
     const Tree before = vh::test::readTree(folder);
-    EXPECT_RUN(run("sample", {folder.string()}),
-               header(folder.string()) + kBuilding +
-                   "\nERROR: a VH-Multilingual-Backup folder already exists here. Move or delete it "
-                   "and run again. Nothing was changed.\n",
-               1);
+    EXPECT_RUN(
+        run("sample", {folder.string()}),
+        header(folder.string()) + kBuilding +
+            "\nERROR: a VH-Multilingual-Backup folder already exists here. Move or delete it "
+            "and run again. Nothing was changed.\n",
+        1);
     EXPECT_TRUE(vh::test::readTree(folder) == before);
   }
 }
@@ -326,7 +331,8 @@ TEST_F(E2E, BuildFailuresChangeNothing) {
   layOriginal();
   std::string firstFour = kBuilding.substr(0, kBuilding.find("  ok: DATA/TABLES.DAT"));
   EXPECT_RUN(run("missing-patch", {"game"}),
-             header() + firstFour + "\nERROR: internal patch data missing for DATA/TABLES.DAT\n", 1);
+             header() + firstFour + "\nERROR: internal patch data missing for DATA/TABLES.DAT\n",
+             1);
   EXPECT_RUN(run("bad-digest", {"game"}),
              header() + kBuilding.substr(0, kBuilding.find("  ok: DATA/SHAPES.DAT")) +
                  "\nERROR: could not build DATA/SHAPES.DAT. Nothing was changed.\n",
@@ -365,22 +371,24 @@ TEST_F(E2E, InstallFailureLeavesAGameThatCanBeRestored) {
   vh::test::writeFileText(game / "SAVE/NEWGAME.SAV.vhtmp/blocker", "x");
   ProcessResult result = patch();
   EXPECT_EQ(result.status, 1);
-  const std::string expectedStart = header() + kBuilding +
-                                    "\nBacking up your original files to VH-Multilingual-Backup ...\n"
-                                    "Installing...\n"
-                                    "\nERROR: cannot write SAVE/NEWGAME.SAV: open " +
-                                    shown("game", "SAVE/NEWGAME.SAV.vhtmp") + ": ";
+  const std::string expectedStart =
+      header() + kBuilding +
+      "\nBacking up your original files to VH-Multilingual-Backup ...\n"
+      "Installing...\n"
+      "\nERROR: cannot write SAVE/NEWGAME.SAV: open " +
+      shown("game", "SAVE/NEWGAME.SAV.vhtmp") + ": ";
   EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
   EXPECT_TRUE(result.out.ends_with(
       "\nRun this program again and choose R to restore, or copy the files back from "
       "VH-Multilingual-Backup.\n"))
       << result.out;
   fs::remove_all(game / "SAVE/NEWGAME.SAV.vhtmp");
-  EXPECT_RUN(patch("R\n"),
-             header() +
-                 "\nThis game is only partly patched: an earlier run stopped before it finished.\n" +
-                 kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
-             0);
+  EXPECT_RUN(
+      patch("R\n"),
+      header() +
+          "\nThis game is only partly patched: an earlier run stopped before it finished.\n" +
+          kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
+      0);
   EXPECT_TREE(originalTree());
 }
 
@@ -391,9 +399,9 @@ TEST_F(E2E, UnreadableSourceStopsTheCheck) {
   ProcessResult result = patch();
   // Windows refuses to open a folder as a file; POSIX opens it and fails to
   // read it.
-  const std::string start = header() + "\nERROR: cannot read DATA/SHAPES.DAT: " +
-                            (underWine() ? "open " : "read ") + shown("game", "DATA/SHAPES.DAT") +
-                            ": ";
+  const std::string start =
+      header() + "\nERROR: cannot read DATA/SHAPES.DAT: " + (underWine() ? "open " : "read ") +
+      shown("game", "DATA/SHAPES.DAT") + ": ";
   EXPECT_EQ(result.out.substr(0, start.size()), start);
   EXPECT_EQ(result.status, 1);
 }
@@ -403,11 +411,12 @@ TEST_F(E2E, ExecutableLeftInItsTemporaryFileIsRecognised) {
   ASSERT_EQ(patch().status, 0);
   // The run stopped after removing VH.EXE and before renaming its new copy.
   fs::rename(game / "VH.EXE", game / "VH.EXE.vhtmp");
-  EXPECT_RUN(patch("R\n"),
-             header() +
-                 "\nThis game is only partly patched: an earlier run stopped before it finished.\n" +
-                 kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
-             0);
+  EXPECT_RUN(
+      patch("R\n"),
+      header() +
+          "\nThis game is only partly patched: an earlier run stopped before it finished.\n" +
+          kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
+      0);
   EXPECT_TREE(originalTree());
 }
 

@@ -53,8 +53,8 @@ class ListingFileSystem : public platform::FileSystem {
 
 TEST(FindCI, Table) {
   ListingFileSystem fs({"vh.exe", "DATA/FONTS.DAT", "Script/script.dat", "Script/EnSCRIPT.DAT",
-                        "Twins/abc", "Twins/ABC", "Twins/Abc", "SAVE/NEWGAME.SAV/",
-                        "back\\slash", "\xC3\x89T\xC3\x89.TXT", "odd\xFF"});
+                        "Twins/abc", "Twins/ABC", "Twins/Abc", "SAVE/NEWGAME.SAV/", "back\\slash",
+                        "\xC3\x89T\xC3\x89.TXT", "odd\xFF"});
   struct Case {
     const char* relative;
     const char* found;  // relative to the base; nullptr when not found
@@ -67,14 +67,14 @@ TEST(FindCI, Table) {
       {"data/fonts.dat", "DATA/FONTS.DAT"},
       {"SCRIPT/SCRIPT.DAT", "Script/script.dat"},
       {"script/enscript.dat", "Script/EnSCRIPT.DAT"},
-      {"TWINS/abc", "Twins/ABC"},       // the first in byte order wins
-      {"SAVE/NEWGAME.SAV", "SAVE/NEWGAME.SAV"},  // a folder matches too
+      {"TWINS/abc", "Twins/ABC"},                          // the first in byte order wins
+      {"SAVE/NEWGAME.SAV", "SAVE/NEWGAME.SAV"},            // a folder matches too
       {"\xC3\xA9t\xC3\xA9.txt", "\xC3\x89T\xC3\x89.TXT"},  // beyond ASCII
-      {"odd\xFF", "odd\xFF"},           // invalid UTF-8 equals itself
+      {"odd\xFF", "odd\xFF"},                              // invalid UTF-8 equals itself
       {"ODD\xFF", "odd\xFF"},
-      {"MISSING/FONTS.DAT", nullptr},   // a missing folder in the middle
+      {"MISSING/FONTS.DAT", nullptr},  // a missing folder in the middle
       {"DATA/MISSING.DAT", nullptr},
-      {"VH.EXE/x", nullptr},            // a file is no folder
+      {"VH.EXE/x", nullptr},  // a file is no folder
       {"", nullptr},
       {"/VH.EXE", nullptr},
       {"VH.EXE/", nullptr},
@@ -82,7 +82,7 @@ TEST(FindCI, Table) {
       {"DATA/../VH.EXE", nullptr},
       {"./VH.EXE", nullptr},
       {"..", nullptr},
-      {"back\\slash", nullptr},         // never a separator, never a match
+      {"back\\slash", nullptr},  // never a separator, never a match
       {"DATA\\FONTS.DAT", nullptr},
   };
   for (const Case& c : cases) {

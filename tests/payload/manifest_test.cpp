@@ -40,10 +40,10 @@ TEST(Manifest, KeyRules) {
     std::int64_t size;
   };
   const Case cases[] = {
-      {R"([{"TARGET": "a", "DstSize": 5}])", "a", 5},                 // any letter case
-      {R"([{"target": "a", "target": "b"}])", "b", 0},                // the later value wins
+      {R"([{"TARGET": "a", "DstSize": 5}])", "a", 5},   // any letter case
+      {R"([{"target": "a", "target": "b"}])", "b", 0},  // the later value wins
       {R"([{"target": "a", "Target": "b"}])", "b", 0},
-      {R"([{"target": null, "dstSize": null}])", "", 0},             // null leaves it empty
+      {R"([{"target": null, "dstSize": null}])", "", 0},  // null leaves it empty
       {R"([{"other": {"x": [1, {"y": 2}]}, "more": 1.5, "target": "t"}])", "t", 0},  // ignored
       {R"([{}])", "", 0},
       {R"([null])", "", 0},
@@ -71,30 +71,30 @@ TEST(Manifest, TopLevelNullAndEmptyArrayHaveNoRows) {
 
 TEST(Manifest, RejectsWhatDoesNotDecode) {
   for (const char* json : {
-           "",                                   // empty content
-           "\xEF\xBB\xBF[]",                     // byte-order mark
-           "[] x",                               // content after the array
-           "[][]",                               //
-           "{}",                                 // top level not an array
-           "\"rows\"",                           //
-           "7",                                  //
-           "[1]",                                // a row that is not an object
-           "[[]]",                               //
-           "[\"VH.EXE\"]",                       //
-           "[{\"target\": 1}]",                  // a number for a text
-           "[{\"srcSha\": true}]",               //
-           "[{\"patch\": []}]",                  //
-           "[{\"source\": {}}]",                 //
-           "[{\"dstSize\": \"12\"}]",            // a text for the size
-           "[{\"dstSize\": 12.0}]",              // a fraction
-           "[{\"dstSize\": 1e3}]",               // an exponent
+           "",                                       // empty content
+           "\xEF\xBB\xBF[]",                         // byte-order mark
+           "[] x",                                   // content after the array
+           "[][]",                                   //
+           "{}",                                     // top level not an array
+           "\"rows\"",                               //
+           "7",                                      //
+           "[1]",                                    // a row that is not an object
+           "[[]]",                                   //
+           "[\"VH.EXE\"]",                           //
+           "[{\"target\": 1}]",                      // a number for a text
+           "[{\"srcSha\": true}]",                   //
+           "[{\"patch\": []}]",                      //
+           "[{\"source\": {}}]",                     //
+           "[{\"dstSize\": \"12\"}]",                // a text for the size
+           "[{\"dstSize\": 12.0}]",                  // a fraction
+           "[{\"dstSize\": 1e3}]",                   // an exponent
            "[{\"dstSize\": 9223372036854775808}]",   // beyond the range
            "[{\"dstSize\": -9223372036854775809}]",  //
-           "[{\"dstSize\": true}]",              //
-           "[{\"target\": \"a\",}]",             // syntax errors
-           "[{\"target\": \"a\"}",               //
-           "[{target: \"a\"}]",                  //
-           "[/* comment */]",                    //
+           "[{\"dstSize\": true}]",                  //
+           "[{\"target\": \"a\",}]",                 // syntax errors
+           "[{\"target\": \"a\"}",                   //
+           "[{target: \"a\"}]",                      //
+           "[/* comment */]",                        //
        }) {
     EXPECT_FALSE(decode(json)) << json;
   }

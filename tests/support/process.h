@@ -18,9 +18,9 @@ struct ProcessResult {
 /// How to start a process.
 struct ProcessSpec {
   std::vector<std::string> argv;
-  std::string input;                                       // standard input, then its end
+  std::string input;                                      // standard input, then its end
   std::map<std::string, std::optional<std::string>> env;  // set, or unset when nothing
-  std::string cwd;                                         // empty: the current folder
+  std::string cwd;                                        // empty: the current folder
   /// When set: once standard output holds this text, wait killDelayMicros and
   /// kill the process with SIGKILL.
   std::string killWhen;
