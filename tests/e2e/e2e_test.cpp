@@ -65,6 +65,9 @@ const std::string kPatched =
     "Start a NEW game; saves made before patching will not match.\n"
     "Languages:   vh -lan PT   (Portuguese)     vh -lan SP   (Spanish)\n"
     "See VH-Multilingual-README.txt for details. Run this program again to undo.\n";
+const std::string kPartlyPatchedRestored =
+    "\nThis game is only partly patched: an earlier run stopped before it finished.\n" + kPrompt +
+    "\nRestoring original files...\nDone. Your original game is back.\n";
 const std::string kNotFound =
     "\nERROR: VH.EXE was not found in this folder.\n"
     "Put this program inside your Varnholt folder (next to VH.EXE) and run it again.\n";
