@@ -386,12 +386,7 @@ TEST_F(E2E, InstallFailureLeavesAGameThatCanBeRestored) {
       "VH-Multilingual-Backup.\n"))
       << result.out;
   fs::remove_all(game / "SAVE/NEWGAME.SAV.vhtmp");
-  EXPECT_RUN(
-      patch("R\n"),
-      header() +
-          "\nThis game is only partly patched: an earlier run stopped before it finished.\n" +
-          kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
-      0);
+  EXPECT_RUN(patch("R\n"), header() + kPartlyPatchedRestored, 0);
   EXPECT_TREE(originalTree());
 }
 
@@ -414,12 +409,7 @@ TEST_F(E2E, ExecutableLeftInItsTemporaryFileIsRecognised) {
   ASSERT_EQ(patch().status, 0);
   // The run stopped after removing VH.EXE and before renaming its new copy.
   fs::rename(game / "VH.EXE", game / "VH.EXE.vhtmp");
-  EXPECT_RUN(
-      patch("R\n"),
-      header() +
-          "\nThis game is only partly patched: an earlier run stopped before it finished.\n" +
-          kPrompt + "\nRestoring original files...\nDone. Your original game is back.\n",
-      0);
+  EXPECT_RUN(patch("R\n"), header() + kPartlyPatchedRestored, 0);
   EXPECT_TREE(originalTree());
 }
 
