@@ -13,7 +13,7 @@
 
 #include "bspatch/bspatch.h"
 #include "bspatch/format_int.h"
-#include "bz2_reference.h"
+#include "libbz2_reference.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ void check(ByteView old, ByteView patch) {
   const auto cl = static_cast<std::size_t>(ctrlLen);
   const auto dl = static_cast<std::size_t>(diffLen);
   const std::size_t limit = 2 * kMaxNewSize;
-  auto ctrl = vh::fuzz::bz2Reference(patch.subspan(32, cl), limit);
-  auto diff = vh::fuzz::bz2Reference(patch.subspan(32 + cl, dl), limit);
-  auto extra = vh::fuzz::bz2Reference(patch.subspan(32 + cl + dl), limit);
+  auto ctrl = vh::test::bz2Reference(patch.subspan(32, cl), limit);
+  auto diff = vh::test::bz2Reference(patch.subspan(32 + cl, dl), limit);
+  auto extra = vh::test::bz2Reference(patch.subspan(32 + cl + dl), limit);
   if (!ctrl || !diff || !extra) return;
   std::optional<Bytes> expected =
       model(old, *ctrl, *diff, *extra, static_cast<std::uint64_t>(newSize));
@@ -123,9 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByteView diff = takeBytes(p, left, diffLen);
   ByteView extra(p, left);
   const int level = 1 + data[0] / 2 % 9;
-  Bytes c = vh::fuzz::bz2Compress(ctrl, level);
-  Bytes d = vh::fuzz::bz2Compress(diff, level);
-  Bytes e = vh::fuzz::bz2Compress(extra, level);
+  Bytes c = vh::test::bz2Compress(ctrl, level);
+  Bytes d = vh::test::bz2Compress(diff, level);
+  Bytes e = vh::test::bz2Compress(extra, level);
 
   Bytes patch = {'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
   vh::appendFormatInt(patch, static_cast<std::int64_t>(c.size()));

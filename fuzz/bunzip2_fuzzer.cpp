@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bspatch/bzip2_reader.h"
-#include "bz2_reference.h"
+#include "libbz2_reference.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (reader.compressedSize() > stream.size()) std::abort();
 
-  std::optional<vh::Bytes> reference = vh::fuzz::bz2Reference(stream, kLimit);
+  auto reference = vh::test::bz2Reference(stream, kLimit);
   if (!reference || *reference != ours) std::abort();
   return 0;
 }

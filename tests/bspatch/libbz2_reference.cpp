@@ -2,6 +2,7 @@
 
 #include <bzlib.h>
 
+#include <algorithm>
 #include <string>
 
 extern "C" {
@@ -26,16 +27,21 @@ Bytes bz2Compress(ByteView data, int level) {
   return out;
 }
 
-Result<Bytes> bz2Reference(ByteView compressed) {
+Result<Bytes> bz2Reference(ByteView compressed, std::size_t limit) {
   bz_stream s{};
   if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) return Error{"libbz2 init failed"};
-  Bytes out(4096);
+  // One byte of room past the limit shows that the output passes it.
+  const std::size_t room = limit == SIZE_MAX ? limit : limit + 1;
+  Bytes out(std::min<std::size_t>(room, 4096));
   std::size_t done = 0;
   s.next_in = const_cast<char*>(reinterpret_cast<const char*>(compressed.data()));
   s.avail_in = static_cast<unsigned int>(compressed.size());
   int rc = BZ_OK;
   while (true) {
-    if (done == out.size()) out.resize(out.size() * 2);
+    if (done == out.size()) {
+      if (done > limit) break;
+      out.resize(std::min(out.size() * 2, room));
+    }
     s.next_out = reinterpret_cast<char*>(out.data() + done);
     s.avail_out = static_cast<unsigned int>(out.size() - done);
     rc = BZ2_bzDecompress(&s);
@@ -47,6 +53,7 @@ Result<Bytes> bz2Reference(ByteView compressed) {
     }
   }
   BZ2_bzDecompressEnd(&s);
+  if (done > limit) return Error{"libbz2 output passes the limit"};
   if (rc != BZ_STREAM_END) return Error{"libbz2 error " + std::to_string(rc)};
   out.resize(done);
   return out;

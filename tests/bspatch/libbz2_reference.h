@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "support/bytes.h"
 #include "support/result.h"
@@ -12,8 +13,9 @@ namespace vh::test {
 Bytes bz2Compress(ByteView data, int level = 9);
 
 /// What libbz2 decompresses from the stream at the start of `compressed`,
-/// or an error naming its return code.
-Result<Bytes> bz2Reference(ByteView compressed);
+/// or an error naming its return code, or an error when the output would pass
+/// `limit` bytes.
+Result<Bytes> bz2Reference(ByteView compressed, std::size_t limit = SIZE_MAX);
 
 /// The mask that a randomised block XORs over its transformed bytes, from
 /// libbz2's own table.
