@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 game=$(realpath -m "${1:-build/demo-game}")
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --demo
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target VH-Multilingual-Patch vh-demogame >/dev/null
 

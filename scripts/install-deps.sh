@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when missing.
 # Runs as root (or through sudo when available).
+#
+#   scripts/install-deps.sh           everything: both builds, every test, fuzzing, benchmarks
+#   scripts/install-deps.sh --demo    the native build only (scripts/demo.sh)
+#   scripts/install-deps.sh --kit     the native build and MinGW-w64 (scripts/make-release-kit.sh)
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config python3
+# What configuring and building the native preset needs.
+native=(
+  cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev  # unit tests and benchmarks
   libssl-dev                        # SHA-256 (libcrypto) in the native build
   nlohmann-json3-dev                # JSON reader (header-only, both builds)
+  libbz2-dev libdivsufsort-dev      # the release maker's differ (and test oracle)
+)
+windows=(
   g++-mingw-w64-x86-64-posix        # the Windows build
+)
+testing=(
+  python3
   wine64                            # runs the Windows build's tests
-  libbz2-dev bsdiff                 # test oracles for the patch engine
-  libdivsufsort-dev                 # the release maker's differ
+  bsdiff                            # test oracle for the patch engine
   unicode-data                      # source of the case-folding table
   clang-14 libclang-rt-14-dev       # fuzzing with sanitizers
   hyperfine time eatmydata tmux     # benchmarks and the interactive console check
 )
+
+case "${1:-}" in
+  --demo) packages=("${native[@]}") ;;
+  --kit) packages=("${native[@]}" "${windows[@]}") ;;
+  "") packages=("${native[@]}" "${windows[@]}" "${testing[@]}") ;;
+  *) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,17 +2,13 @@
 // the translated game, a release file and the documents.
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
-#include "file_io.h"
+#include "command_line.h"
 #include "payload_builder.h"
 #include "payload_writer.h"
 #include "release_check.h"
-#include "release_file.h"
 #include "terminal.h"
 
 namespace {
@@ -73,79 +69,45 @@ void showProgress(const RowDone& r) {
 }
 
 int run(const std::vector<std::string>& args) {
-  static const char* const kValueOptions[] = {"--original", "--translated", "--rows",
-                                              "--docs",     "--out",        "--threads"};
-  std::map<std::string, std::string> options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    std::string value;
-    bool hasValue = false;
-    if (std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-      hasValue = true;
-    }
-    bool known = false;
-    for (const char* name : kValueOptions) known = known || arg == name;
-    if (!known) {
-      complain("unknown argument " + args[i] + " (try --help)");
-      return 1;
-    }
-    if (!hasValue) {
-      if (i + 1 == args.size()) {
-        complain(arg + " needs a value");
-        return 1;
-      }
-      value = args[++i];
-    }
-    options[arg] = value;
-  }
-  for (const char* name : kValueOptions) {
-    if (std::string_view(name) != "--threads" && !options.count(name)) {
-      complain(std::string("missing option ") + name + " (try --help)");
-      return 1;
-    }
-  }
-  unsigned threads = std::thread::hardware_concurrency();
-  if (options.count("--threads")) {
-    const std::string& n = options["--threads"];
-    if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(n) == 0) {
-      complain("--threads needs a whole number from 1 to 999");
-      return 1;
-    }
-    threads = static_cast<unsigned>(std::stoi(n));
-  }
-
-  auto releaseText = readWholeFile(options["--rows"]);
-  if (!releaseText) {
-    complain(releaseText.text());
+  auto options =
+      parseOptions(args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"});
+  if (!options) {
+    complain(options.text());
     return 1;
   }
-  auto rows = parseReleaseFile(vh::asText(*releaseText));
-  if (!rows) {
-    complain(rows.text());
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (std::string missing =
+          missingOption(*options, {"--original", "--translated", "--rows", "--docs", "--out"});
+      !missing.empty()) {
+    complain(missing);
     return 1;
   }
-  ReleaseInputs inputs{options["--original"], options["--translated"], options["--docs"],
-                       std::move(*rows)};
-  std::filesystem::path out = options["--out"];
+  auto threads = threadCount(*options);
+  if (!threads) {
+    complain(threads.text());
+    return 1;
+  }
 
-  std::vector<std::string> problems = rowProblems(inputs.rows);
-  for (std::string& p : missingInputs(inputs)) problems.push_back(std::move(p));
-  if (std::string p = outputFolderProblem(out); !p.empty()) problems.push_back(p);
+  auto& values = options->values;
+  LoadedRelease release =
+      loadRelease(values["--original"], values["--translated"], values["--rows"], values["--docs"]);
+  std::filesystem::path out = values["--out"];
+  std::vector<std::string>& problems = release.problems;
+  if (std::string p = outputFolderProblem(out); !p.empty()) {
+    problems.push_back(p);
+  }
   if (!problems.empty()) {
     for (const std::string& p : problems) complain(p);
     return 1;
   }
+  const ReleaseInputs& inputs = release.inputs;
 
   ProgressFn progress;
   if (stderrIsTerminal()) progress = showProgress;
-  auto files = buildPayload(inputs, progress, threads);
+  auto files = buildPayload(inputs, progress, *threads);
   if (!files) {
     complain(files.text());
     return 1;

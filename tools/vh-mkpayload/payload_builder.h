@@ -16,6 +16,7 @@ namespace vh::mkpayload {
 struct PayloadFile {
   std::string name;  ///< file name inside the payload folder
   Bytes content;
+  bool executable = false;  ///< whether the file is a program to run
 };
 
 /// What the build tells its caller after each row.

@@ -15,10 +15,18 @@ std::string outputFolderProblem(const fs::path& folder) {
   return {};
 }
 
-Status writePayloadFolder(const std::vector<PayloadFile>& files, const fs::path& folder) {
+namespace {
+
+fs::path absoluteFolder(const fs::path& folder) {
   fs::path absolute = fs::absolute(folder).lexically_normal();
   if (!absolute.has_filename()) absolute = absolute.parent_path();
-  fs::path staging = absolute;
+  return absolute;
+}
+
+}  // namespace
+
+Result<fs::path> writeStagingFolder(const std::vector<PayloadFile>& files, const fs::path& folder) {
+  fs::path staging = absoluteFolder(folder);
   staging += ".partial";
 
   std::error_code ec;
@@ -27,11 +35,27 @@ Status writePayloadFolder(const std::vector<PayloadFile>& files, const fs::path&
     return Error{"mkdir " + staging.string() + ": " + ec.message()};
   }
   for (const PayloadFile& file : files) {
-    if (Status ok = writeWholeFile(staging / file.name, file.content); !ok) {
+    fs::path path = staging / file.name;
+    if (fs::create_directories(path.parent_path(), ec); ec) {
       fs::remove_all(staging, ec);
-      return ok;
+      return Error{"mkdir " + path.parent_path().string() + ": " + ec.message()};
+    }
+    Status ok = writeWholeFile(path, file.content);
+    if (ok && file.executable) {
+      fs::permissions(path, fs::perms(0755), ec);
+      if (ec) ok = Error{"chmod " + path.string() + ": " + ec.message()};
+    }
+    if (!ok) {
+      fs::remove_all(staging, ec);
+      return ok.error();
     }
   }
+  return staging;
+}
+
+Status moveIntoPlace(const fs::path& staging, const fs::path& folder) {
+  fs::path absolute = absoluteFolder(folder);
+  std::error_code ec;
   // rename() replaces an empty folder, which outputFolderProblem() allowed.
   fs::rename(staging, absolute, ec);
   if (ec) {
@@ -40,6 +64,12 @@ Status writePayloadFolder(const std::vector<PayloadFile>& files, const fs::path&
     return failed;
   }
   return {};
+}
+
+Status writePayloadFolder(const std::vector<PayloadFile>& files, const fs::path& folder) {
+  auto staging = writeStagingFolder(files, folder);
+  if (!staging) return staging.error();
+  return moveIntoPlace(*staging, folder);
 }
 
 }  // namespace vh::mkpayload

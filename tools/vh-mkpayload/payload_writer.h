@@ -14,6 +14,16 @@ namespace vh::mkpayload {
 /// folder), or an empty text if it can.
 std::string outputFolderProblem(const std::filesystem::path& folder);
 
+/// Writes the files into a fresh staging folder beside `folder` (its name
+/// plus ".partial") and returns that folder's path. A name may hold "/"
+/// between folders; executables get the permission bits 0755.
+Result<std::filesystem::path> writeStagingFolder(const std::vector<PayloadFile>& files,
+                                                 const std::filesystem::path& folder);
+
+/// Renames a staging folder to `folder`, which is absent or empty; the
+/// staging folder is removed when that fails.
+Status moveIntoPlace(const std::filesystem::path& staging, const std::filesystem::path& folder);
+
 /// Writes the files into a fresh folder beside `folder` and then renames it
 /// to `folder`, so that a failure never leaves a half-written payload there.
 Status writePayloadFolder(const std::vector<PayloadFile>& files,

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "file_io.h"
+
 namespace vh::mkpayload {
 namespace {
 
@@ -77,6 +79,27 @@ std::vector<std::string> missingInputs(const ReleaseInputs& inputs) {
     require(inputs.docsDir / name, "missing document: ");
   }
   return problems;
+}
+
+LoadedRelease loadRelease(const std::filesystem::path& originalDir,
+                          const std::filesystem::path& translatedDir,
+                          const std::filesystem::path& rowsFile,
+                          const std::filesystem::path& docsDir) {
+  LoadedRelease release{{originalDir, translatedDir, docsDir, {}}, {}};
+  auto text = readWholeFile(rowsFile);
+  if (!text) {
+    release.problems.push_back(text.text());
+    return release;
+  }
+  auto rows = parseReleaseFile(asText(*text));
+  if (!rows) {
+    release.problems.push_back(rows.text());
+    return release;
+  }
+  release.inputs.rows = std::move(*rows);
+  release.problems = rowProblems(release.inputs.rows);
+  for (std::string& p : missingInputs(release.inputs)) release.problems.push_back(std::move(p));
+  return release;
 }
 
 }  // namespace vh::mkpayload

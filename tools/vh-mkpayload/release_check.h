@@ -38,4 +38,18 @@ std::vector<std::string> rowProblems(const std::vector<ReleaseRow>& rows);
 /// one line each.
 std::vector<std::string> missingInputs(const ReleaseInputs& inputs);
 
+/// A release read from its release file, with every problem that keeps it
+/// from being made, one line each (none when it can be made).
+struct LoadedRelease {
+  ReleaseInputs inputs;
+  std::vector<std::string> problems;
+};
+
+/// Reads and parses the release file `rowsFile` and checks the rows and the
+/// files they name (rowProblems() and missingInputs()).
+LoadedRelease loadRelease(const std::filesystem::path& originalDir,
+                          const std::filesystem::path& translatedDir,
+                          const std::filesystem::path& rowsFile,
+                          const std::filesystem::path& docsDir);
+
 }  // namespace vh::mkpayload

@@ -1,0 +1,334 @@
+// vh-release run from its kit as a release maker runs it: a whole release of
+// the sample game, rehearsed and reproducible; every refusal with its line,
+// status 1 and nothing left behind; and the draft of `vh-release init`.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/digest.h"
+#include "process.h"
+#include "release_file.h"
+#include "support/bytes.h"
+#include "tree.h"
+
+namespace vh {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kKit = VH_RELEASE_KIT;
+
+// The sample's rows, in the order of its manifest.
+constexpr const char kSampleRows[] =
+    "VH.EXE\nDATA/FONTS.DAT\nDATA/PANELS.DAT\nDATA/SHAPES.DAT\nDATA/TABLES.DAT\n"
+    "DATA/SOUNDS.DAT\nDATA/MAPS.DAT\nSCRIPT/SCRIPT.IDX\n"
+    "SCRIPT/EnSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\nSCRIPT/PtSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\n"
+    "SCRIPT/SpSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\nSAVE/NEWGAME.SAV\n";
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The sample game, its release file and documents, a kit and a scratch
+// folder for the rehearsal, all in one temporary folder.
+class SampleRelease {
+ public:
+  SampleRelease() {
+    test::copyTree(test::sampleDir() / "original", root() / "orig");
+    test::copyTree(test::sampleDir() / "patched", root() / "trans");
+    for (const char* doc :
+         {"LANGUAGE.TXT", "README.txt", "HOW_TO_CREATE_A_NEW_LANGUAGE.txt", "MANUAL.txt"}) {
+      fs::create_directories(root() / "docs");
+      fs::copy_file(test::sampleDir() / "payload" / doc, root() / "docs" / doc);
+    }
+    test::writeFileText(root() / "release.txt", kSampleRows);
+    fs::create_directories(scratch());
+  }
+
+  const fs::path& root() const { return dir_.path(); }
+  fs::path out() const { return root() / "out"; }
+  // TMPDIR of the runs, so that the test sees what a run leaves there.
+  fs::path scratch() const { return tmp_.path(); }
+  fs::path kit = kKit;
+  std::map<std::string, std::optional<std::string>> env;  // for the runs
+
+  test::ProcessResult run(std::vector<std::string> extra = {}, fs::path outDir = {}) {
+    test::ProcessSpec job;
+    job.argv = {(kit / "vh-release").string(),
+                "--original",
+                (root() / "orig").string(),
+                "--translated",
+                (root() / "trans").string(),
+                "--rows",
+                (root() / "release.txt").string(),
+                "--docs",
+                (root() / "docs").string(),
+                "--out",
+                (outDir.empty() ? out() : outDir).string()};
+    job.argv.insert(job.argv.end(), extra.begin(), extra.end());
+    job.env = env;
+    job.env["TMPDIR"] = scratch().string();
+    return test::runProcess(job);
+  }
+
+  // A copy of the kit that a case may spoil.
+  void useOwnKit() {
+    kit = root() / "kit";
+    test::copyTree(kKit, kit);
+    fs::permissions(kit / "vh-release", fs::perms(0755));
+  }
+
+ private:
+  test::TempDir dir_;
+  test::TempDir tmp_;
+};
+
+bool haveWindowsBlank() { return fs::exists(kKit / "blank/VH-Multilingual-Patch.exe"); }
+
+TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  SampleRelease release;
+  auto result = release.run();
+  ASSERT_EQ(result.status, 0) << result.err << result.out;
+  EXPECT_EQ(result.err, "");
+  const std::string out = release.out().string();
+  EXPECT_EQ(lines(result.out),
+            (std::vector<std::string>{
+                "payload made: 17 files for 12 rows",
+                "payload laid into VH-Multilingual-Patch.exe and VH-Multilingual-Patch",
+                "rehearsal (Linux): patched: \"Done. The game is patched.\", and all 12 targets "
+                "equal the translated game's files",
+                "rehearsal (Linux): second run: \"This game is already patched.\"",
+                "rehearsal (Linux): answered R: \"Done. Your original game is back.\", and the "
+                "folder equals the original game byte for byte",
+                "release written to " + out +
+                    ": VH-Multilingual-Patch.exe, VH-Multilingual-Patch, payload/ and SHA256SUMS",
+            }));
+
+  // The payload is the one vh-mkpayload makes from the same inputs.
+  test::ProcessSpec mkpayload;
+  mkpayload.argv = {VH_MKPAYLOAD_BIN,
+                    "--original",
+                    (release.root() / "orig").string(),
+                    "--translated",
+                    (release.root() / "trans").string(),
+                    "--rows",
+                    (release.root() / "release.txt").string(),
+                    "--docs",
+                    (release.root() / "docs").string(),
+                    "--out",
+                    (release.root() / "payload").string()};
+  ASSERT_EQ(test::runProcess(mkpayload).status, 0);
+  test::Tree tree = test::readTree(release.out());
+  test::Tree payload;
+  std::set<std::string> others;
+  for (const auto& [name, content] : tree) {
+    if (name.rfind("payload/", 0) == 0) {
+      if (name != "payload/") payload[name.substr(8)] = content;
+    } else {
+      others.insert(name);
+    }
+  }
+  EXPECT_EQ(payload, test::readTree(release.root() / "payload"));
+  EXPECT_EQ(others, (std::set<std::string>{"SHA256SUMS", "VH-Multilingual-Patch",
+                                           "VH-Multilingual-Patch.exe"}));
+
+  // SHA256SUMS names every other file, sorted, in sha256sum's format.
+  std::vector<std::string> sums;
+  for (const auto& [name, content] : tree) {
+    if (name.back() != '/' && name != "SHA256SUMS") {
+      sums.push_back(sha(asBytes(content)) + "  " + name);
+    }
+  }
+  EXPECT_EQ(lines(tree["SHA256SUMS"]), sums);
+  auto perms = fs::status(release.out() / "VH-Multilingual-Patch").permissions();
+  EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
+
+  // Nothing is left beside the out folder or in the temporary folder, and
+  // the same inputs give the same bytes.
+  EXPECT_FALSE(fs::exists(release.root() / "out.partial"));
+  EXPECT_TRUE(fs::is_empty(release.scratch()));
+  auto again = release.run({"--threads", "1"}, release.root() / "again");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(test::readTree(release.root() / "again"), tree);
+}
+
+TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  // The repository's Wine prefix, made ready by scripts/wine-run.sh.
+  const std::string prefix = VHPATCH_SOURCE_DIR "/build/wine-prefix";
+  test::ProcessSpec prepare;
+  prepare.argv = {"/bin/sh",  VHPATCH_SOURCE_DIR "/scripts/wine-run.sh",
+                  "--prefix", prefix,
+                  "cmd.exe",  "/c",
+                  "exit",     "0"};
+  ASSERT_EQ(test::runProcess(prepare).status, 0);
+
+  SampleRelease release;
+  release.env["WINEPREFIX"] = prefix;
+  auto result = release.run({"--rehearse-windows"});
+  ASSERT_EQ(result.status, 0) << result.err << result.out;
+  auto out = lines(result.out);
+  ASSERT_EQ(out.size(), 9u) << result.out;
+  EXPECT_EQ(out[5],
+            "rehearsal (Windows): patched: \"Done. The game is patched.\", and all 12 "
+            "targets equal the translated game's files");
+  EXPECT_EQ(out[6], "rehearsal (Windows): second run: \"This game is already patched.\"");
+  EXPECT_EQ(out[7],
+            "rehearsal (Windows): answered R: \"Done. Your original game is back.\", and "
+            "the folder equals the original game byte for byte");
+}
+
+TEST(ReleaseToolRefusal, OneLineStatusOneAndNothingLeft) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  struct Case {
+    const char* name;
+    std::function<void(SampleRelease&)> spoil;
+    std::string error;      // after "vh-release: ", with the temporary folder as "@"
+    std::size_t steps = 0;  // lines printed before the refusal
+  };
+  const std::vector<Case> cases = {
+      {"original folder missing", [](SampleRelease& r) { fs::remove_all(r.root() / "orig"); },
+       "--original @/orig: No such file or directory"},
+      {"translated folder a file",
+       [](SampleRelease& r) {
+         fs::remove_all(r.root() / "trans");
+         test::writeFileText(r.root() / "trans", "x");
+       },
+       "--translated @/trans: Not a directory"},
+      {"docs folder missing", [](SampleRelease& r) { fs::remove_all(r.root() / "docs"); },
+       "--docs @/docs: No such file or directory"},
+      {"out folder in use", [](SampleRelease& r) { test::writeFileText(r.out() / "a", "mine"); },
+       "output folder @/out exists and is not an empty folder"},
+      {"blank missing from the kit",
+       [](SampleRelease& r) {
+         r.useOwnKit();
+         fs::remove(r.kit / "blank/VH-Multilingual-Patch.exe");
+       },
+       "blank patcher missing from the kit: @/kit/blank/VH-Multilingual-Patch.exe"},
+      {"blank not a patcher",
+       [](SampleRelease& r) {
+         r.useOwnKit();
+         test::writeFileText(r.kit / "blank/VH-Multilingual-Patch", "#!/bin/sh\necho hello\n");
+       },
+       "@/kit/blank/VH-Multilingual-Patch: not a blank patcher"},
+      {"release file with an error",
+       [](SampleRelease& r) { test::writeFileText(r.root() / "release.txt", "VH.EXE\nA\\B\n"); },
+       "release file line 2: bad path \"A\\B\": \"\\\" in a path (use \"/\")"},
+      {"file of a row missing", [](SampleRelease& r) { fs::remove(r.root() / "trans/VH.EXE"); },
+       "missing file: @/trans/VH.EXE"},
+      {"rehearsal: the patch run fails",
+       [](SampleRelease& r) {
+         test::writeFileText(r.root() / "orig/VH-Multilingual-Backup/OLD.TXT", "old");
+       },
+       "rehearsal (Linux) failed: the patch run ended with status 1 and \"ERROR: a "
+       "VH-Multilingual-Backup folder already exists here. Move or delete it and run again. "
+       "Nothing was changed.\", not \"Done. The game is patched.\"",
+       2},
+      {"rehearsal: the restore loses a file",
+       [](SampleRelease& r) { test::writeFileText(r.root() / "orig/LANGUAGE.TXT", "mine"); },
+       "rehearsal (Linux) failed: after the restore, LANGUAGE.TXT is missing (against the "
+       "original game)",
+       4},
+      {"rehearsal: a derived target overwrites an original",
+       [](SampleRelease& r) {
+         test::writeFileText(r.root() / "orig/SCRIPT/PtSCRIPT.DAT", "an unrelated file");
+       },
+       "rehearsal (Linux) failed: after the restore, SCRIPT/PtSCRIPT.DAT is missing (against "
+       "the original game)",
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleRelease release;
+    c.spoil(release);
+    test::Tree before = test::readTree(release.root());
+
+    auto result = release.run();
+    EXPECT_EQ(result.status, 1);
+    std::string expected = "vh-release: " + c.error + "\n";
+    for (std::size_t at; (at = expected.find('@')) != std::string::npos;) {
+      expected.replace(at, 1, release.root().string());
+    }
+    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(lines(result.out).size(), c.steps) << result.out;
+    test::Tree after = test::readTree(release.root());
+    EXPECT_EQ(after, before) << test::describeDifference(before, after);
+    EXPECT_TRUE(fs::is_empty(release.scratch()));
+  }
+}
+
+TEST(ReleaseToolRefusal, BadCommandLines) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{}, "vh-release: missing option --original (try --help)\n"},
+      {{"--rehearse-windows", "--out"}, "vh-release: --out needs a value\n"},
+      {{"--payload", "x"}, "vh-release: unknown argument --payload (try --help)\n"},
+      {{"init", "--original", "a"}, "vh-release: missing option --translated (try --help)\n"},
+      {{"init", "--original", "/nonexistent/a", "--translated", "/nonexistent/b"},
+       "vh-release: list /nonexistent/a: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    test::ProcessSpec job;
+    job.argv = {(kKit / "vh-release").string()};
+    job.argv.insert(job.argv.end(), c.argv.begin(), c.argv.end());
+    auto result = test::runProcess(job);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.error);
+  }
+}
+
+// The draft of the sample names the sample's rows: the changed files in
+// place, each new language file made from the script it was translated from.
+TEST(ReleaseInit, DraftsTheSampleRows) {
+  test::TempDir dir;
+  test::copyTree(test::sampleDir() / "original", dir.path() / "orig");
+  test::copyTree(test::sampleDir() / "patched", dir.path() / "trans");
+  test::writeFileText(dir.path() / "orig/MUSIC/THEME.MID", "tune");
+  test::writeFileText(dir.path() / "trans/NEWDIR/NOTES.TXT", "no original beside it");
+
+  test::ProcessSpec job;
+  job.argv = {(kKit / "vh-release").string(), "init",         "--original",
+              (dir.path() / "orig").string(), "--translated", (dir.path() / "trans").string()};
+  auto result = test::runProcess(job);
+  ASSERT_EQ(result.status, 0) << result.err;
+  auto rows = mkpayload::parseReleaseFile(result.out);
+  ASSERT_TRUE(rows.ok()) << rows.text();
+  auto want = mkpayload::parseReleaseFile(kSampleRows);
+  std::set<std::pair<std::string, std::string>> got, expected;
+  for (const auto& r : *rows) got.insert({r.target, r.source});
+  for (const auto& r : *want) expected.insert({r.target, r.source});
+  EXPECT_EQ(got, expected) << result.out;
+
+  // Every derived row is marked for the team to check; what no row can
+  // make, and what only the original has, are comments.
+  auto text = lines(result.out);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i].find(" <- ") != std::string::npos && text[i][0] != '#') {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(text[i - 1].rfind("# check: ", 0), 0u) << text[i];
+    }
+  }
+  EXPECT_NE(result.out.find("#   NEWDIR/NOTES.TXT (no original file in its folder to make it "
+                            "from)\n"),
+            std::string::npos);
+  EXPECT_NE(result.out.find("never deletes a game\n# file, so players keep them:\n#   "
+                            "MUSIC/THEME.MID\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vh

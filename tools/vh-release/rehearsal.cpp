@@ -1,0 +1,139 @@
+#include "rehearsal.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "child_process.h"
+#include "folder_tree.h"
+
+namespace vh::release {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPatched = "\nDone. The game is patched.\n";
+constexpr std::string_view kAlreadyPatched = "\nThis game is already patched.\n";
+constexpr std::string_view kRestored = "\nDone. Your original game is back.\n";
+
+// The last line that holds something, to show why a run went wrong.
+std::string lastLine(const std::string& output) {
+  std::size_t end = output.find_last_not_of("\r\n ");
+  if (end == std::string::npos) return "(no output)";
+  std::size_t start = output.rfind('\n', end);
+  start = start == std::string::npos ? 0 : start + 1;
+  return "\"" + output.substr(start, end + 1 - start) + "\"";
+}
+
+bool has(const std::string& output, std::string_view text) {
+  return output.find(text) != std::string::npos;
+}
+
+std::string quoted(std::string_view line) {
+  return "\"" + std::string(line.substr(1, line.size() - 2)) + "\"";
+}
+
+}  // namespace
+
+Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
+                const std::function<void(const std::string&)>& say) {
+  const std::string step = "rehearsal (" + patcher.label + "): ";
+  const std::string failed = "rehearsal (" + patcher.label + ") failed: ";
+  auto run = [&](const std::string& input) {
+    ChildSpec spec;
+    spec.argv = patcher.command;
+    spec.argv.push_back(patcher.folderArgument(game.game));
+    spec.input = input;
+    spec.env = patcher.env;
+    spec.env["VHPATCH_NOPAUSE"] = "1";
+    spec.transcript = game.scratch / ("transcript-" + patcher.label);
+    return runChild(spec);
+  };
+
+  auto patch = run("");
+  if (!patch) return Error{failed + patch.text()};
+  if (patch->status != 0 || !has(patch->output, kPatched)) {
+    return Error{failed + "the patch run ended with status " + std::to_string(patch->status) +
+                 " and " + lastLine(patch->output) + ", not " + quoted(kPatched)};
+  }
+  for (const std::string& target : game.targets) {
+    std::error_code ec;
+    if (!fs::is_regular_file(game.game / target, ec)) {
+      return Error{failed + "after the patch run, " + target + " is missing"};
+    }
+    auto same = sameContent(game.game / target, game.translatedDir / target);
+    if (!same) return Error{failed + same.text()};
+    if (!*same) {
+      return Error{failed + "after the patch run, " + target +
+                   " differs from the translated game's file"};
+    }
+  }
+  say(step + "patched: " + quoted(kPatched) + ", and all " + std::to_string(game.targets.size()) +
+      " targets equal the translated game's files");
+
+  auto again = run("R\n");
+  if (!again) return Error{failed + again.text()};
+  if (!has(again->output, kAlreadyPatched)) {
+    return Error{failed + "the second run did not say " + quoted(kAlreadyPatched) + " but " +
+                 lastLine(again->output)};
+  }
+  say(step + "second run: " + quoted(kAlreadyPatched));
+  if (again->status != 0 || !has(again->output, kRestored)) {
+    return Error{failed + "answering R ended with status " + std::to_string(again->status) +
+                 " and " + lastLine(again->output) + ", not " + quoted(kRestored)};
+  }
+  auto difference = treeDifference(game.originalDir, game.game);
+  if (!difference) return Error{failed + difference.text()};
+  if (!difference->empty()) {
+    return Error{failed + "after the restore, " + *difference + " (against the original game)"};
+  }
+  say(step + "answered R: " + quoted(kRestored) +
+      ", and the folder equals the original game byte for byte");
+  return {};
+}
+
+PatcherRun linuxPatcher(const fs::path& path) {
+  return {"Linux", {path.string()}, {}, [](const fs::path& folder) { return folder.string(); }};
+}
+
+PatcherRun windowsPatcher(const fs::path& path, const fs::path& wine) {
+  PatcherRun run;
+  run.label = "Windows";
+  run.command = {wine.string(), path.string()};
+  run.env = {{"WINELOADER", wine.string()},
+             {"WINEDEBUG", "-all"},
+             {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+  // Wine shows the root of the Linux file system as drive Z:.
+  run.folderArgument = [](const fs::path& folder) {
+    std::string windows = "Z:" + fs::absolute(folder).string();
+    for (char& c : windows) {
+      if (c == '/') c = '\\';
+    }
+    return windows;
+  };
+  return run;
+}
+
+fs::path findWine() {
+  std::vector<fs::path> candidates;
+  if (const char* path = std::getenv("PATH")) {
+    std::string_view rest = path;
+    while (!rest.empty()) {
+      std::size_t colon = rest.find(':');
+      std::string_view dir = rest.substr(0, colon);
+      if (!dir.empty()) candidates.push_back(fs::path(dir) / "wine64");
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+  }
+  // Debian 12 keeps the 64-bit loader outside the PATH.
+  for (const char* known :
+       {"/usr/lib/wine/wine64", "/usr/bin/wine64", "/usr/lib/x86_64-linux-gnu/wine/wine64"}) {
+    candidates.emplace_back(known);
+  }
+  for (const fs::path& candidate : candidates) {
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace vh::release

@@ -1,0 +1,173 @@
+#include "release_maker.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "checksums.h"
+#include "file_io.h"
+#include "folder_tree.h"
+#include "payload/laid_payload.h"
+#include "payload_builder.h"
+#include "payload_writer.h"
+#include "rehearsal.h"
+#include "release_check.h"
+
+namespace vh::release {
+namespace {
+
+namespace fs = std::filesystem;
+using mkpayload::PayloadFile;
+
+// Why a folder given on the command line cannot be read, or an empty text.
+std::string folderProblem(const char* option, const fs::path& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr)
+    return std::string(option) + " " + folder.string() + ": " + std::strerror(errno);
+  closedir(dir);
+  return {};
+}
+
+// A blank patcher of the kit, checked by laying an empty payload into it.
+Result<Bytes> readBlank(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return Error{"blank patcher missing from the kit: " + path.string()};
+  auto blank = mkpayload::readWholeFile(path);
+  if (!blank) return blank.error();
+  if (auto laid = payload::layPayload(*blank, {}); !laid) {
+    return Error{path.string() + ": " + laid.text()};
+  }
+  return blank;
+}
+
+// A fresh folder for the rehearsal, removed with everything in it when the
+// object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vh-release-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The patcher runs of the rehearsal, each on a copy of the original game
+// (copied once: every rehearsal leaves it as the original again).
+Status rehearseAll(const ReleaseRequest& request, const mkpayload::ReleaseInputs& inputs,
+                   const fs::path& staging, const fs::path& wine, const Console& console) {
+  ScratchFolder scratch;
+  if (scratch.path().empty()) return Error{std::string("mkdtemp: ") + std::strerror(errno)};
+  RehearsalGame game{
+      request.originalDir, request.translatedDir, {}, scratch.path() / "game", scratch.path()};
+  for (const auto& row : inputs.rows) game.targets.push_back(row.target);
+  if (Status ok = copyTree(request.originalDir, game.game); !ok) return ok;
+
+  if (Status ok = rehearse(linuxPatcher(staging / kLinuxPatcherName), game, console.say); !ok) {
+    return ok;
+  }
+  if (request.rehearseWindows) {
+    return rehearse(windowsPatcher(staging / kWindowsPatcherName, wine), game, console.say);
+  }
+  return {};
+}
+
+// Everything that can be refused before any work: one line per problem.
+std::vector<std::string> requestProblems(const ReleaseRequest& request, const Kit& kit,
+                                         Bytes& windowsBlank, Bytes& linuxBlank, fs::path& wine) {
+  std::vector<std::string> problems;
+  for (auto [option, folder] :
+       {std::pair{"--original", &request.originalDir},
+        std::pair{"--translated", &request.translatedDir}, std::pair{"--docs", &request.docsDir}}) {
+    if (std::string p = folderProblem(option, *folder); !p.empty()) problems.push_back(p);
+  }
+  if (std::string p = mkpayload::outputFolderProblem(request.outDir); !p.empty()) {
+    problems.push_back(p);
+  }
+  for (auto [path, bytes] :
+       {std::pair{&kit.windowsBlank, &windowsBlank}, std::pair{&kit.linuxBlank, &linuxBlank}}) {
+    auto blank = readBlank(*path);
+    if (blank) {
+      *bytes = std::move(*blank);
+    } else {
+      problems.push_back(blank.text());
+    }
+  }
+  if (request.rehearseWindows) {
+    wine = findWine();
+    if (wine.empty()) {
+      problems.push_back(
+          "--rehearse-windows: Wine was not found (no wine64 on the PATH or in "
+          "/usr/lib/wine)");
+    }
+  }
+  return problems;
+}
+
+}  // namespace
+
+int makeRelease(const ReleaseRequest& request, const Kit& kit, const Console& console) {
+  auto refuse = [&](const std::vector<std::string>& problems) {
+    for (const std::string& p : problems) console.complain(p);
+    return 1;
+  };
+  Bytes windowsBlank, linuxBlank;
+  fs::path wine;
+  if (auto problems = requestProblems(request, kit, windowsBlank, linuxBlank, wine);
+      !problems.empty()) {
+    return refuse(problems);
+  }
+  mkpayload::LoadedRelease release = mkpayload::loadRelease(
+      request.originalDir, request.translatedDir, request.rowsFile, request.docsDir);
+  if (!release.problems.empty()) return refuse(release.problems);
+
+  auto files = mkpayload::buildPayload(release.inputs, {}, request.threads);
+  if (!files) return refuse({files.text()});
+  console.say("payload made: " + std::to_string(files->size()) + " files for " +
+              std::to_string(release.inputs.rows.size()) + " rows");
+
+  std::vector<payload::StoreFile> store;
+  for (const PayloadFile& f : *files) store.push_back({"data/" + f.name, f.content});
+  auto windows = payload::layPayload(windowsBlank, store);
+  if (!windows) return refuse({kit.windowsBlank.string() + ": " + windows.text()});
+  auto linux = payload::layPayload(linuxBlank, store);
+  if (!linux) return refuse({kit.linuxBlank.string() + ": " + linux.text()});
+  console.say("payload laid into " + std::string(kWindowsPatcherName) + " and " +
+              kLinuxPatcherName);
+
+  std::vector<PayloadFile> out;
+  out.push_back({kWindowsPatcherName, std::move(*windows)});
+  out.push_back({kLinuxPatcherName, std::move(*linux), true});
+  for (PayloadFile& f : *files) out.push_back({"payload/" + f.name, std::move(f.content)});
+  std::string sums = sha256Sums(out);
+  out.push_back({"SHA256SUMS", Bytes(sums.begin(), sums.end())});
+
+  auto staging = mkpayload::writeStagingFolder(out, request.outDir);
+  if (!staging) return refuse({staging.text()});
+  if (Status ok = rehearseAll(request, release.inputs, *staging, wine, console); !ok) {
+    std::error_code ignored;
+    fs::remove_all(*staging, ignored);
+    return refuse({ok.text()});
+  }
+  if (Status ok = mkpayload::moveIntoPlace(*staging, request.outDir); !ok) {
+    return refuse({ok.text()});
+  }
+  console.say("release written to " + request.outDir.string() + ": " + kWindowsPatcherName + ", " +
+              kLinuxPatcherName + ", payload/ and SHA256SUMS");
+  return 0;
+}
+
+}  // namespace vh::release
