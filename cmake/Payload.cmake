@@ -1,63 +1,74 @@
-# vhpatch_add_patcher(NAME PAYLOAD_DIR): a patcher executable that carries
-# every file of PAYLOAD_DIR, readable as "data/" + its relative path.
+# The patchers. The program is linked once, as the blank patcher
+# VH-Multilingual-Patch-blank: an executable whose locator record is empty.
+# Every patcher is that blank with a payload folder laid in by vh-lay, the
+# same laying code the release tool uses, so no compiler ever sees the
+# payload (docs/PAYLOAD.md).
 #
-# The files are laid into the object with the assembler's .incbin, so a large
-# payload costs no compile time; each file is a dependency of that object, so
-# changing one and rebuilding embeds the new bytes. Adding or removing a file
-# re-runs the configure step (CONFIGURE_DEPENDS).
-set(VHPATCH_PAYLOAD_TEMPLATE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+# vh-lay runs on the build machine. A native build makes it as a target of
+# its own; a cross build makes it in a native sub-build of this project
+# (VHPATCH_LAY_ONLY) under <build>/host-tools.
 
+# The patcher program, linked as one self-contained file: on Linux only the
+# C library is loaded from the system.
+function(vhpatch_add_program name)
+  add_executable(${name})
+  vhpatch_warnings(${name})
+  target_link_libraries(${name} PRIVATE vh_app vh_entry)
+  if(WIN32)
+    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -municode)
+  else()
+    target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++)
+  endif()
+endfunction()
+
+function(vhpatch_add_blank_patcher)
+  vhpatch_add_program(VH-Multilingual-Patch-blank)
+  set_target_properties(VH-Multilingual-Patch-blank PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+
+  if(CMAKE_CROSSCOMPILING)
+    include(ExternalProject)
+    set(host_dir "${CMAKE_BINARY_DIR}/host-tools")
+    set(host_lay "${host_dir}/tools/vh-lay/vh-lay")
+    ExternalProject_Add(vh_lay_host
+      SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+      BINARY_DIR "${host_dir}"
+      CMAKE_ARGS -DVHPATCH_LAY_ONLY=ON -DCMAKE_BUILD_TYPE=Release
+                 -DVHPATCH_WERROR=${VHPATCH_WERROR}
+      BUILD_COMMAND ${CMAKE_COMMAND} --build "${host_dir}" --target vh-lay
+      BUILD_BYPRODUCTS "${host_lay}"
+      INSTALL_COMMAND ""
+      BUILD_ALWAYS ON)
+    set(VHPATCH_LAY_TARGET vh_lay_host PARENT_SCOPE)
+    set(VHPATCH_LAY_FILE "${host_lay}" PARENT_SCOPE)
+  else()
+    set(VHPATCH_LAY_TARGET vh-lay PARENT_SCOPE)
+    set(VHPATCH_LAY_FILE "$<TARGET_FILE:vh-lay>" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# vhpatch_add_patcher(NAME PAYLOAD_DIR): the patcher NAME, carrying every
+# file of PAYLOAD_DIR as "data/" + its relative path.
+#
+# NAME is an executable target, so that $<TARGET_FILE:NAME> and the output
+# properties serve as for any program; its link step makes a copy of the
+# program, which vh-lay then replaces with the blank patcher's file with the
+# payload laid in. Changing a payload file lays it in again; adding or
+# removing one re-runs the configure step.
 function(vhpatch_add_patcher name payload_dir)
   get_filename_component(payload_dir "${payload_dir}" ABSOLUTE)
   if(NOT IS_DIRECTORY "${payload_dir}")
     message(FATAL_ERROR "payload folder ${payload_dir} does not exist")
   endif()
-  file(GLOB_RECURSE files LIST_DIRECTORIES false CONFIGURE_DEPENDS
-       RELATIVE "${payload_dir}" "${payload_dir}/*")
-  list(SORT files)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${payload_dir}/*")
 
-  if(WIN32)
-    set(section ".section .rdata,\\\"dr\\\"")
-  else()
-    set(section ".section .rodata")
-  endif()
-
-  set(asm "")
-  set(decls "")
-  set(table "")
-  set(deps "")
-  set(i 0)
-  foreach(rel IN LISTS files)
-    set(path "${payload_dir}/${rel}")
-    list(APPEND deps "${path}")
-    string(REPLACE "\\" "\\\\\\\\" esc_path "${path}")
-    string(REPLACE "\"" "\\\\\\\"" esc_path "${esc_path}")
-    string(REPLACE "\\" "\\\\" esc_name "data/${rel}")
-    string(REPLACE "\"" "\\\"" esc_name "${esc_name}")
-    set(sym "vhpatch_${name}_${i}")
-    string(MAKE_C_IDENTIFIER "${sym}" sym)
-    string(APPEND asm
-      "__asm__(\"${section}\\n.balign 16\\n${sym}_begin:\\n"
-      ".incbin \\\"${esc_path}\\\"\\n${sym}_end:\\n.byte 0\\n.text\\n\");\n")
-    string(APPEND decls
-      "extern \"C\" const unsigned char ${sym}_begin[];\n"
-      "extern \"C\" const unsigned char ${sym}_end[];\n")
-    string(APPEND table
-      "    {\"${esc_name}\", {${sym}_begin, ${sym}_end}},\n")
-    math(EXPR i "${i} + 1")
-  endforeach()
-  if(i EQUAL 0)
-    set(table "    {nullptr, {nullptr, nullptr}},\n")
-  endif()
-
-  set(gen "${CMAKE_CURRENT_BINARY_DIR}/${name}_payload.cpp")
-  configure_file("${VHPATCH_PAYLOAD_TEMPLATE_DIR}/payload.cpp.in" "${gen}" @ONLY)
-  set_source_files_properties("${gen}" PROPERTIES OBJECT_DEPENDS "${deps}")
-
-  add_executable(${name} "${gen}")
-  vhpatch_warnings(${name})
-  target_link_libraries(${name} PRIVATE vh_app vh_entry)
-  if(WIN32)
-    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -municode)
-  endif()
+  vhpatch_add_program(${name})
+  add_dependencies(${name} VH-Multilingual-Patch-blank ${VHPATCH_LAY_TARGET})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${files} ${VHPATCH_LAY_FILE}
+               "$<TARGET_FILE:VH-Multilingual-Patch-blank>")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${VHPATCH_LAY_FILE} "$<TARGET_FILE:VH-Multilingual-Patch-blank>" "${payload_dir}"
+            "$<TARGET_FILE:${name}>"
+    COMMENT "Laying ${payload_dir} into ${name}"
+    VERBATIM)
 endfunction()

@@ -1,4 +1,4 @@
-// The read-only store of files laid into the executable when it is built.
+// The read-only store of the payload files laid into the executable.
 #pragma once
 
 #include <string>
@@ -15,9 +15,6 @@ struct StoreFile {
   std::string name;
   ByteView data;
 };
-
-/// The files laid into this executable (defined by the build).
-std::vector<StoreFile> embeddedFiles();
 
 /// Named files read whole; names match exactly, letter case included.
 class Store {
