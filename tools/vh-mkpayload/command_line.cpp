@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace vh::mkpayload {
@@ -14,6 +15,7 @@ bool listed(const std::vector<std::string>& names, const std::string& name) {
 
 Result<Options> parseOptions(const std::vector<std::string>& args,
                              const std::vector<std::string>& valueOptions,
+                             const std::vector<std::string>& required,
                              const std::vector<std::string>& flagOptions) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -40,7 +42,23 @@ Result<Options> parseOptions(const std::vector<std::string>& args,
     }
     options.values[arg] = value;
   }
+  for (const std::string& name : required) {
+    if (!options.has(name)) return Error{"missing option " + name + " (try --help)"};
+  }
   return options;
+}
+
+std::optional<int> earlyExit(const Result<Options>& options, const char* usage,
+                             const std::function<void(const std::string&)>& complain) {
+  if (!options) {
+    complain(options.text());
+    return 1;
+  }
+  if (options->help) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 Result<unsigned> threadCount(const Options& options) {
@@ -52,13 +70,6 @@ Result<unsigned> threadCount(const Options& options) {
     return Error{"--threads needs a whole number from 1 to 999"};
   }
   return static_cast<unsigned>(std::stoi(n));
-}
-
-std::string missingOption(const Options& options, const std::vector<std::string>& required) {
-  for (const std::string& name : required) {
-    if (!options.has(name)) return "missing option " + name + " (try --help)";
-  }
-  return {};
 }
 
 }  // namespace vh::mkpayload

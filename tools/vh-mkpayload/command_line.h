@@ -2,7 +2,9 @@
 // "--name=VALUE" options, bare flags, and --help.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,18 +22,23 @@ struct Options {
   bool has(const std::string& name) const { return values.count(name) != 0; }
 };
 
-/// Parses `args`; `valueOptions` take a value, `flagOptions` none. Fails with
-/// the line the user reads: an unknown argument or an option without value.
+/// Parses `args`; `valueOptions` take a value, of which `required` must be
+/// given unless --help is, and `flagOptions` take none. Fails with the line
+/// the user reads: an unknown argument, an option without value, a missing
+/// option.
 Result<Options> parseOptions(const std::vector<std::string>& args,
                              const std::vector<std::string>& valueOptions,
+                             const std::vector<std::string>& required,
                              const std::vector<std::string>& flagOptions = {});
+
+/// The exit status of a tool whose command line leaves nothing more to do:
+/// 0 after printing `usage` for --help, 1 after telling `complain` why the
+/// command line is wrong; nothing when the options are there to act on.
+std::optional<int> earlyExit(const Result<Options>& options, const char* usage,
+                             const std::function<void(const std::string&)>& complain);
 
 /// The value of --threads (1 to 999), or the number of processors when it
 /// is not given.
 Result<unsigned> threadCount(const Options& options);
-
-/// The first of `required` that the command line lacks, worded for the user,
-/// or an empty text when none is missing.
-std::string missingOption(const Options& options, const std::vector<std::string>& required);
 
 }  // namespace vh::mkpayload

@@ -70,21 +70,9 @@ void showProgress(const RowDone& r) {
 
 int run(const std::vector<std::string>& args) {
   auto options =
-      parseOptions(args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"});
-  if (!options) {
-    complain(options.text());
-    return 1;
-  }
-  if (options->help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (std::string missing =
-          missingOption(*options, {"--original", "--translated", "--rows", "--docs", "--out"});
-      !missing.empty()) {
-    complain(missing);
-    return 1;
-  }
+      parseOptions(args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"},
+                   {"--original", "--translated", "--rows", "--docs", "--out"});
+  if (auto status = earlyExit(options, kUsage, complain)) return *status;
   auto threads = threadCount(*options);
   if (!threads) {
     complain(threads.text());

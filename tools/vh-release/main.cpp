@@ -12,7 +12,7 @@
 namespace {
 
 using namespace vh::release;
-using vh::mkpayload::missingOption;
+using vh::mkpayload::earlyExit;
 using vh::mkpayload::parseOptions;
 
 constexpr const char kUsage[] =
@@ -57,20 +57,8 @@ void complain(const std::string& message) {
 }
 
 int draft(const std::vector<std::string>& args) {
-  auto options = parseOptions(args, {"--original", "--translated"});
-  if (!options) {
-    complain(options.text());
-    return 1;
-  }
-  if (options->help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (std::string missing = missingOption(*options, {"--original", "--translated"});
-      !missing.empty()) {
-    complain(missing);
-    return 1;
-  }
+  auto options = parseOptions(args, {"--original", "--translated"}, {"--original", "--translated"});
+  if (auto status = earlyExit(options, kUsage, complain)) return *status;
   auto text = draftReleaseFile(options->values["--original"], options->values["--translated"]);
   if (!text) {
     complain(text.text());
@@ -81,23 +69,10 @@ int draft(const std::vector<std::string>& args) {
 }
 
 int release(const std::vector<std::string>& args) {
-  auto options =
-      parseOptions(args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"},
-                   {"--rehearse-windows"});
-  if (!options) {
-    complain(options.text());
-    return 1;
-  }
-  if (options->help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (std::string missing =
-          missingOption(*options, {"--original", "--translated", "--rows", "--docs", "--out"});
-      !missing.empty()) {
-    complain(missing);
-    return 1;
-  }
+  auto options = parseOptions(
+      args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"},
+      {"--original", "--translated", "--rows", "--docs", "--out"}, {"--rehearse-windows"});
+  if (auto status = earlyExit(options, kUsage, complain)) return *status;
   auto threads = vh::mkpayload::threadCount(*options);
   if (!threads) {
     complain(threads.text());

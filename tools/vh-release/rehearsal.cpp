@@ -15,22 +15,29 @@ constexpr std::string_view kPatched = "\nDone. The game is patched.\n";
 constexpr std::string_view kAlreadyPatched = "\nThis game is already patched.\n";
 constexpr std::string_view kRestored = "\nDone. Your original game is back.\n";
 
+// A text between double quotes.
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
+  out.append(text);
+  out.push_back('"');
+  return out;
+}
+
 // The last line that holds something, to show why a run went wrong.
 std::string lastLine(const std::string& output) {
   std::size_t end = output.find_last_not_of("\r\n ");
   if (end == std::string::npos) return "(no output)";
   std::size_t start = output.rfind('\n', end);
   start = start == std::string::npos ? 0 : start + 1;
-  return "\"" + output.substr(start, end + 1 - start) + "\"";
+  return quoted(std::string_view(output).substr(start, end + 1 - start));
 }
 
 bool has(const std::string& output, std::string_view text) {
   return output.find(text) != std::string::npos;
 }
 
-std::string quoted(std::string_view line) {
-  return "\"" + std::string(line.substr(1, line.size() - 2)) + "\"";
-}
+// A message line of the patcher, without the line feeds around it.
+std::string quotedLine(std::string_view line) { return quoted(line.substr(1, line.size() - 2)); }
 
 }  // namespace
 
@@ -44,8 +51,8 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
     spec.argv.push_back(patcher.folderArgument(game.game));
     spec.input = input;
     spec.env = patcher.env;
-    spec.env["VHPATCH_NOPAUSE"] = "1";
-    spec.transcript = game.scratch / ("transcript-" + patcher.label);
+    spec.env.insert_or_assign(std::string("VHPATCH_NOPAUSE"), std::string(1, '1'));
+    spec.transcript = game.scratch / "transcript";
     return runChild(spec);
   };
 
@@ -53,7 +60,7 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
   if (!patch) return Error{failed + patch.text()};
   if (patch->status != 0 || !has(patch->output, kPatched)) {
     return Error{failed + "the patch run ended with status " + std::to_string(patch->status) +
-                 " and " + lastLine(patch->output) + ", not " + quoted(kPatched)};
+                 " and " + lastLine(patch->output) + ", not " + quotedLine(kPatched)};
   }
   for (const std::string& target : game.targets) {
     std::error_code ec;
@@ -67,26 +74,26 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
                    " differs from the translated game's file"};
     }
   }
-  say(step + "patched: " + quoted(kPatched) + ", and all " + std::to_string(game.targets.size()) +
-      " targets equal the translated game's files");
+  say(step + "patched: " + quotedLine(kPatched) + ", and all " +
+      std::to_string(game.targets.size()) + " targets equal the translated game's files");
 
   auto again = run("R\n");
   if (!again) return Error{failed + again.text()};
   if (!has(again->output, kAlreadyPatched)) {
-    return Error{failed + "the second run did not say " + quoted(kAlreadyPatched) + " but " +
+    return Error{failed + "the second run did not say " + quotedLine(kAlreadyPatched) + " but " +
                  lastLine(again->output)};
   }
-  say(step + "second run: " + quoted(kAlreadyPatched));
+  say(step + "second run: " + quotedLine(kAlreadyPatched));
   if (again->status != 0 || !has(again->output, kRestored)) {
     return Error{failed + "answering R ended with status " + std::to_string(again->status) +
-                 " and " + lastLine(again->output) + ", not " + quoted(kRestored)};
+                 " and " + lastLine(again->output) + ", not " + quotedLine(kRestored)};
   }
   auto difference = treeDifference(game.originalDir, game.game);
   if (!difference) return Error{failed + difference.text()};
   if (!difference->empty()) {
     return Error{failed + "after the restore, " + *difference + " (against the original game)"};
   }
-  say(step + "answered R: " + quoted(kRestored) +
+  say(step + "answered R: " + quotedLine(kRestored) +
       ", and the folder equals the original game byte for byte");
   return {};
 }
