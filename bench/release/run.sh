@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# vh-release end to end against vh-mkpayload alone, on the demo game: both
+# make the demo payload from the same inputs; vh-release also lays it into
+# both patchers, writes SHA256SUMS and rehearses the release (patch run,
+# second run, restore, each checked). Prints a Markdown table.
+#
+#   bench/release/run.sh [--build DIR] [--runs N]
+#
+# DIR is a native build that has vh-demogame, vh-mkpayload and the
+# vh-release-kit target (default build/linux, built here if needed); its
+# kit needs the Windows blank from build/windows.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build="$root/build/linux"
+runs=10
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --build) build=$(realpath "$2"); shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1 ;;
+  esac
+done
+cmake --build "$build" --parallel 2 --target vh-demogame vh-mkpayload vh-release-kit >/dev/null
+kit="$build/release-kit"
+[ -f "$kit/blank/VH-Multilingual-Patch.exe" ] || { echo "the kit has no Windows blank" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/tools/vh-demogame/vh-demogame" "$work/original" "$work/translated" >/dev/null
+inputs="--original $work/original --translated $work/translated"
+inputs+=" --rows $root/tools/vh-demogame/release.txt --docs $root/tools/demo-docs"
+
+hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$work/times.json" \
+  --prepare "rm -rf $work/payload" -n "vh-mkpayload" \
+  "$build/tools/vh-mkpayload/vh-mkpayload $inputs --out $work/payload" \
+  --prepare "rm -rf $work/release" -n "vh-release" "$kit/vh-release $inputs --out $work/release" >&2
+
+python3 - "$work/times.json" <<'PY'
+import json, sys
+times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+base = times["vh-mkpayload"]
+print("| command | wall time (s) | ratio | CPU time, user+sys (s) |")
+print("|---|---|---|---|")
+for name, r in times.items():
+    print(f"| {name} | {r['mean']:.2f} ± {r['stddev']:.2f} | {r['mean'] / base['mean']:.2f}x"
+          f" | {r['user'] + r['system']:.2f} |")
+PY
