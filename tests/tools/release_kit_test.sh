@@ -16,15 +16,14 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$kit" "$work/kit"
 tool="$work/kit/vh-release"
 
-# Only the C library is linked from the system; what else the tool needs
-# lies in the kit's lib/ folder, which the tool looks in first.
-for lib in $(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-  case $lib in
-    libc.so.6 | libm.so.6 | ld-linux-x86-64.so.2) ;;
-    *) [ -f "$work/kit/lib/$lib" ] || { echo "vh-release needs $lib from the system"; exit 1; } ;;
-  esac
-done
-readelf -d "$tool" | grep -q 'RUNPATH.*\[\$ORIGIN/lib\]' || { echo "no RUNPATH \$ORIGIN/lib"; exit 1; }
+# Only the C library comes from the system; every other library that the
+# loader starts lies in the kit.
+from_system=$(env -i PATH= LD_DEBUG=libs "$tool" --help 2>&1 >/dev/null |
+  sed -n 's/.*calling init: //p' | grep -v -e "^$work/kit/" -e '/libc\.so\.6$' -e '/ld-linux-x86-64\.so\.2$' || true)
+if [ -n "$from_system" ]; then
+  echo "vh-release loads from the system: $from_system"
+  exit 1
+fi
 
 "$demogame" "$work/orig" "$work/trans" >/dev/null
 cd "$work"
