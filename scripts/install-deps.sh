@@ -12,6 +12,7 @@ packages=(
   wine64                            # runs the Windows build's tests
   libbz2-dev bsdiff                 # test oracles for the patch engine
   libdivsufsort-dev                 # the release maker's differ
+  osslsigncode openssl              # signing a laid patcher in the e2e tests
   unicode-data                      # source of the case-folding table
   clang-14 libclang-rt-14-dev       # fuzzing with sanitizers
   hyperfine time eatmydata tmux     # benchmarks and the interactive console check
