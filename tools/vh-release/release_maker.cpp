@@ -1,7 +1,6 @@
 #include "release_maker.h"
 
 #include <dirent.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "payload_writer.h"
 #include "rehearsal.h"
 #include "release_check.h"
+#include "scratch_folder.h"
 
 namespace vh::release {
 namespace {
@@ -42,34 +42,12 @@ Result<Bytes> readBlank(const fs::path& path) {
   return blank;
 }
 
-// A fresh folder for the rehearsal, removed with everything in it when the
-// object goes.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vh-release-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // The patcher runs of the rehearsal, each on a copy of the original game
 // (copied once: every rehearsal leaves it as the original again).
 Status rehearseAll(const ReleaseRequest& request, const mkpayload::ReleaseInputs& inputs,
                    const fs::path& staging, const fs::path& wine, const Console& console) {
-  ScratchFolder scratch;
+  // Room for the copy, the backup the patcher makes and the new files.
+  ScratchFolder scratch(3 * folderSize(request.originalDir));
   if (scratch.path().empty()) return Error{std::string("mkdtemp: ") + std::strerror(errno)};
   RehearsalGame game{
       request.originalDir, request.translatedDir, {}, scratch.path() / "game", scratch.path()};
