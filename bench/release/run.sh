@@ -2,7 +2,8 @@
 # vh-release end to end against vh-mkpayload alone, on the demo game: both
 # make the demo payload from the same inputs; vh-release also lays it into
 # both patchers, writes SHA256SUMS and rehearses the release (patch run,
-# second run, restore, each checked). Prints a Markdown table.
+# second run, restore, each checked). Prints a Markdown table: wall time
+# (mean and fastest run) and CPU time of the process and its children.
 #
 #   bench/release/run.sh [--build DIR] [--runs N]
 #
@@ -39,9 +40,12 @@ python3 - "$work/times.json" <<'PY'
 import json, sys
 times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 base = times["vh-mkpayload"]
-print("| command | wall time (s) | ratio | CPU time, user+sys (s) |")
-print("|---|---|---|---|")
+def cpu(r):
+    return r["user"] + r["system"]
+print("| command | wall, mean (s) | ratio | wall, fastest (s) | ratio | CPU, user+sys (s) | ratio |")
+print("|---|---|---|---|---|---|---|")
 for name, r in times.items():
     print(f"| {name} | {r['mean']:.2f} ± {r['stddev']:.2f} | {r['mean'] / base['mean']:.2f}x"
-          f" | {r['user'] + r['system']:.2f} |")
+          f" | {r['min']:.2f} | {r['min'] / base['min']:.2f}x"
+          f" | {cpu(r):.2f} | {cpu(r) / cpu(base):.2f}x |")
 PY
