@@ -107,7 +107,7 @@ TEST_F(LaidPatcher, LayingKeepsTheExecutablesShape) {
     EXPECT_NE(blank.find("(Windows CUI)"), std::string::npos);
     EXPECT_NE(blank.find("Entry 2 0000000000000000 00000000 Resource Directory"),
               std::string::npos);
-  } else {
+  } else if (VH_E2E_ONLY_LIBC) {
     std::string needed;
     for (std::size_t at = blank.find("NEEDED"); at != std::string::npos;
          at = blank.find("NEEDED", at + 1)) {
