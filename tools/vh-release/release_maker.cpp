@@ -24,8 +24,9 @@ using mkpayload::PayloadFile;
 // Why a folder given on the command line cannot be read, or an empty text.
 std::string folderProblem(const char* option, const fs::path& folder) {
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr)
+  if (dir == nullptr) {
     return std::string(option) + " " + folder.string() + ": " + std::strerror(errno);
+  }
   closedir(dir);
   return {};
 }
