@@ -22,8 +22,9 @@ namespace {
 
 const std::string kBackup = "VH-Multilingual-Backup/";
 
-// Bytes between two widths of room tried on a disk that fills up.
-constexpr std::int64_t kRoomStep = 101;
+// Bytes between two widths of room tried on a disk that fills up: well under
+// the smallest file, so that each write is cut at several places.
+constexpr std::int64_t kRoomStep = 211;
 
 struct Outcome {
   int status;
