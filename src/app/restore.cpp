@@ -9,14 +9,12 @@
 namespace vh {
 namespace {
 
-// Where an in-place original goes back: the target as found on disk or, when
-// an interrupted write left only its temporary file, the name that file stands
-// for. A target that has vanished is put back into its folder, since the
-// backup is about to go: an original must never be lost.
-Result<std::string> restoreDestination(Session& session, const std::string& gameDir,
-                                       const entry& row) {
-  FoundPath target = findCI(session.fs, gameDir, row.Target);
-  if (target.found) return target.path;
+// Where an in-place original goes back when its target is not found: the
+// name that a temporary file left by an interrupted write stands for or,
+// when the target has vanished, its folder, since the backup is about to go
+// and an original must never be lost.
+Result<std::string> missingTargetPath(Session& session, const std::string& gameDir,
+                                      const entry& row) {
   FoundPath temp = findCI(session.fs, gameDir, temporaryPathOf(row.Target));
   if (temp.found) return temp.path.substr(0, temp.path.size() - kTempSuffix.size());
   const std::size_t slash = row.Target.rfind('/');
@@ -26,12 +24,56 @@ Result<std::string> restoreDestination(Session& session, const std::string& game
   return platform::joinPath(folder.path, row.Target.substr(slash + 1));
 }
 
+// Removes what the way back never needs, before any original is written, so
+// that the restore needs no room beyond what an interrupted run left:
+// leftover temporary files beside the targets and the extra files, and the
+// derived targets, of which the backup holds no copy. The temporary file of
+// an in-place target that is not there stays: it stands in for that target.
+// Failures are ignored; what remains keeps the backup (somethingAddedRemains).
+void freeRoom(Session& session, const std::string& gameDir, const std::vector<entry>& rows) {
+  for (const entry& row : rows) {
+    FoundPath target = findCI(session.fs, gameDir, row.Target);
+    if (!row.inPlace() && target.found) (void)session.fs.remove(target.path);
+    if (!row.inPlace() || target.found) {
+      FoundPath temp = findCI(session.fs, gameDir, temporaryPathOf(row.Target));
+      if (temp.found) (void)session.fs.remove(temp.path);
+    }
+  }
+  const std::string docs = platform::joinPath(gameDir, names::kDocsDir);
+  for (const std::string& extra :
+       {platform::joinPath(gameDir, names::kLanguageList),
+        platform::joinPath(gameDir, names::kReadme), platform::joinPath(docs, names::kDocs[0]),
+        platform::joinPath(docs, names::kDocs[1])}) {
+    (void)session.fs.remove(temporaryPathOf(extra));
+  }
+}
+
+// Puts one in-place original back unless its target already holds it (the
+// backup was verified, so equal bytes carry the original digest): such a
+// target needs no write and no room. A written original is on stable
+// storage, folder entry included, before the backup that holds its copy is
+// removed.
+Status putBack(Session& session, const std::string& gameDir, const entry& row,
+               const Bytes& original) {
+  std::string destination;
+  if (FoundPath target = findCI(session.fs, gameDir, row.Target); target.found) {
+    auto current = session.fs.readFile(target.path);
+    if (current && *current == original) return {};
+    destination = std::move(target.path);
+  } else {
+    auto missing = missingTargetPath(session, gameDir, row);
+    if (!missing) return missing.status();
+    destination = std::move(*missing);
+  }
+  Status written = writeFile(session.fs, destination, original);
+  if (written) written = session.fs.syncDir(platform::dirPart(destination));
+  return written;
+}
+
 // Removes what the patch added besides the targets; failures are ignored.
 void removeExtras(Session& session, const std::string& gameDir) {
   for (std::string_view name : {names::kLanguageList, names::kReadme}) {
-    const std::string path = platform::joinPath(gameDir, name);
-    (void)session.fs.remove(path);
-    (void)session.fs.remove(temporaryPathOf(path));
+    (void)session.fs.remove(platform::joinPath(gameDir, name));
   }
   (void)session.fs.removeTree(platform::joinPath(gameDir, names::kDocsDir));
 }
@@ -75,22 +117,15 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
     savedOriginals[row.Source] = std::move(*content);
   }
 
-  // Each original is on stable storage, folder entry included, before the
-  // backup that holds its copy is removed.
-  for (const entry& row : rows) {
-    if (row.inPlace()) {
-      auto destination = restoreDestination(session, gameDir, row);
-      Status written = destination.status();
-      if (written) written = writeFile(session.fs, *destination, savedOriginals.at(row.Source));
-      if (written) written = session.fs.syncDir(platform::dirPart(*destination));
-      if (!written) return session.fail("cannot restore " + row.Source + ": " + written.text());
-      continue;
-    }
-    if (FoundPath target = findCI(session.fs, gameDir, row.Target); target.found) {
-      (void)session.fs.remove(target.path);
-    }
-    if (FoundPath temp = findCI(session.fs, gameDir, temporaryPathOf(row.Target)); temp.found) {
-      (void)session.fs.remove(temp.path);
+  freeRoom(session, gameDir, rows);
+
+  // Backwards through the install's order: each original goes back into a
+  // folder that holds no more than it did when the install replaced it, so
+  // the room the install had then is there again.
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    if (!row->inPlace()) continue;
+    if (Status put = putBack(session, gameDir, *row, savedOriginals.at(row->Source)); !put) {
+      return session.fail("cannot restore " + row->Source + ": " + put.text());
     }
   }
 

@@ -1,6 +1,6 @@
 // The whole output of runs whose file operations fail where a real disk
 // rarely fails on demand: creating the backup, writing it, putting an
-// original back.
+// original back, running out of room.
 #include <gtest/gtest.h>
 
 #include "app/run.h"
@@ -95,6 +95,33 @@ TEST_F(FailureTranscript, OriginalCannotBePutBack) {
   auto again = run("R\n");
   EXPECT_EQ(again.first, 0);
   EXPECT_NE(again.second.find("This game is only partly patched"), std::string::npos);
+  EXPECT_TRUE(test::readTree(temp.path()) == test::readTree(test::sampleDir() / "original"));
+}
+
+// The disk fills up while the first target is written, after a complete
+// backup; the restore then needs no room, since that target is still the
+// original.
+TEST_F(FailureTranscript, DiskFullWhileInstallingThenRestore) {
+  std::int64_t backup = 0;
+  for (const char* name :
+       {"VH.EXE", "DATA/FONTS.DAT", "DATA/PANELS.DAT", "DATA/SHAPES.DAT", "DATA/TABLES.DAT",
+        "DATA/SOUNDS.DAT", "DATA/MAPS.DAT", "SCRIPT/SCRIPT.IDX", "SAVE/NEWGAME.SAV"}) {
+    backup += static_cast<std::int64_t>(test::readFileText(path(name)).size());
+  }
+  faulty.limitRoom(backup + 700);
+  EXPECT_EQ(run(""),
+            std::make_pair(1, kHeader + game + "\n" + kBuilt + "Installing...\n" +
+                                  "\nERROR: cannot write VH.EXE: write " + path("VH.EXE.vhtmp") +
+                                  ": No space left on device\nRun this program again "
+                                  "and choose R to restore, or copy the files back "
+                                  "from VH-Multilingual-Backup.\n"));
+  EXPECT_EQ(run("R\n"), std::make_pair(0, kHeader + game + "\n" +
+                                              "\nThis game is only partly patched: an earlier "
+                                              "run stopped before it finished.\n"
+                                              "Type R and press Enter to restore the original "
+                                              "files, or just press Enter to quit: "
+                                              "\nRestoring original files...\n"
+                                              "Done. Your original game is back.\n"));
   EXPECT_TRUE(test::readTree(temp.path()) == test::readTree(test::sampleDir() / "original"));
 }
 

@@ -1,9 +1,13 @@
 // Whatever operation fails during a patch or a restore, and wherever the run
 // stops, the game folder ends up unchanged, fully patched, or recognised as
-// partly patched, and answering R then gives back the original game.
+// partly patched, and answering R then gives back the original game. The
+// same holds when the disk runs out of room, with no more room for the
+// restore than the failed run left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "app/run.h"
 #include "faulty_file_system.h"
@@ -17,6 +21,10 @@ namespace vh {
 namespace {
 
 const std::string kBackup = "VH-Multilingual-Backup/";
+
+// Bytes between two widths of room tried on a disk that fills up: well under
+// the smallest file, so that each write is cut at several places.
+constexpr std::int64_t kRoomStep = 211;
 
 struct Outcome {
   int status;
@@ -100,6 +108,84 @@ class FaultInjection : public ::testing::Test {
 TEST_F(FaultInjection, PatchRun) { sweep(original, ""); }
 
 TEST_F(FaultInjection, RestoreRun) { sweep(patched, "R\n"); }
+
+// A stop between freeing room and writing the first original leaves a folder
+// that the next run still recognises and restores: from a patched game, and
+// from an install that ran out of room while writing its last target.
+TEST_F(FaultInjection, RestoreStoppedAfterFreeingRoom) {
+  test::Tree cutInstall = patched;
+  cutInstall["SAVE/NEWGAME.SAV"] = original["SAVE/NEWGAME.SAV"];
+  cutInstall["SAVE/NEWGAME.SAV.vhtmp"] = patched["SAVE/NEWGAME.SAV"].substr(0, 100);
+  // The install stopped before the extra files.
+  std::erase_if(cutInstall, [](const auto& item) {
+    return item.first == "LANGUAGE.TXT" || item.first == "VH-Multilingual-README.txt" ||
+           item.first.rfind("VH-Multilingual-Docs/", 0) == 0;
+  });
+  for (const test::Tree& start : {patched, cutInstall}) {
+    test::TempDir dir;
+    test::writeTree(dir.path(), start);
+    test::FaultyFileSystem faulty(platform::realFileSystem());
+    faulty.flushes = false;
+    // The world stops at the restore's first write.
+    faulty.failIf = [stopped = false](const std::string& op, const std::string&) mutable {
+      if (op == "write") stopped = true;
+      return stopped;
+    };
+    EXPECT_EQ(runOnce(faulty, payload.store(), dir.str(), "R\n").status, 1);
+    const test::Tree stopped = test::readTree(dir.path());
+    for (const char* freed : {"SCRIPT/EnSCRIPT.DAT", "SCRIPT/PtSCRIPT.DAT", "SCRIPT/SpSCRIPT.DAT",
+                              "SAVE/NEWGAME.SAV.vhtmp"}) {
+      EXPECT_EQ(stopped.count(freed), 0U) << freed;
+    }
+    Outcome again = runOnce(platform::realFileSystem(), payload.store(), dir.str(), "R\n");
+    EXPECT_NE(again.output.find("This game is only partly patched"), std::string::npos)
+        << again.output;
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_TRUE(test::readTree(dir.path()) == original);
+  }
+}
+
+// Whatever room the disk has, from too little for the backup to enough for
+// the whole patch, a run answered R afterwards, on a disk with that same
+// room, gives back the original game: the restore needs no room beyond what
+// the failed run left. Only a failed backup may leave its partial folder.
+TEST_F(FaultInjection, EveryAmountOfRoomOnTheDisk) {
+  // Every width of room is tried in steps, and around each write's edge:
+  // the room where it just fits and where it is one byte short.
+  std::set<std::int64_t> rooms;
+  {
+    test::TempDir dir;
+    test::writeTree(dir.path(), original);
+    test::FaultyFileSystem unlimited(platform::realFileSystem());
+    unlimited.flushes = false;
+    unlimited.limitRoom(std::int64_t{1} << 40);
+    ASSERT_EQ(runOnce(unlimited, payload.store(), dir.str(), "").status, 0);
+    const std::vector<std::int64_t>& marks = unlimited.usedAfterWrites();
+    const std::int64_t enough = *std::max_element(marks.begin(), marks.end());
+    for (std::int64_t room = 0; room < enough; room += kRoomStep) rooms.insert(room);
+    for (std::int64_t mark : marks) rooms.insert({mark - 1, mark});
+  }
+  for (std::int64_t room : rooms) {
+    test::TempDir dir;
+    test::writeTree(dir.path(), original);
+    test::FaultyFileSystem faulty(platform::realFileSystem());
+    faulty.flushes = false;
+    faulty.limitRoom(room);
+    Outcome patchRun = runOnce(faulty, payload.store(), dir.str(), "");
+    Outcome restoreRun = runOnce(faulty, payload.store(), dir.str(), "R\n");
+    SCOPED_TRACE("room " + std::to_string(room) + "\n" + patchRun.output + restoreRun.output);
+    const test::Tree after = test::readTree(dir.path());
+    if (patchRun.output.find("ERROR: cannot write backup") != std::string::npos) {
+      EXPECT_TRUE(withoutBackup(after) == original) << test::describeDifference(original, after);
+    } else {
+      EXPECT_TRUE(restoreRun.output.ends_with(
+          "\nRestoring original files...\nDone. Your original game is back.\n"));
+      EXPECT_EQ(restoreRun.status, 0);
+      EXPECT_TRUE(after == original) << test::describeDifference(original, after);
+    }
+    if (HasFailure()) return;
+  }
+}
 
 }  // namespace
 }  // namespace vh

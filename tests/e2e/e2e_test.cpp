@@ -269,6 +269,32 @@ TEST_F(E2E, ExecutableLeftInItsTemporaryFileIsRecognised) {
   EXPECT_TREE(originalTree());
 }
 
+// A restore makes room first: it removes the derived targets and leftover
+// temporary files before it writes any original. Stopped there, it leaves a
+// folder that the next run still offers to restore, and restores: after a
+// complete patch, and after an install that filled the disk while writing its
+// last target (that target still the original, no extra files yet).
+TEST_F(E2E, RestoreStoppedAfterFreeingRoomIsOfferedAgain) {
+  for (bool installFilledTheDisk : {false, true}) {
+    SCOPED_TRACE(installFilledTheDisk ? "install filled the disk" : "complete patch");
+    fs::remove_all(game);
+    layOriginal();
+    ASSERT_EQ(patch().status, 0);
+    if (installFilledTheDisk) {
+      fs::copy_file(vh::test::sampleDir() / "original/SAVE/NEWGAME.SAV", game / "SAVE/NEWGAME.SAV",
+                    fs::copy_options::overwrite_existing);
+      fs::remove(game / "LANGUAGE.TXT");
+      fs::remove(game / "VH-Multilingual-README.txt");
+      fs::remove_all(game / "VH-Multilingual-Docs");
+    }
+    for (const char* derived :
+         {"SCRIPT/EnSCRIPT.DAT", "SCRIPT/PtSCRIPT.DAT", "SCRIPT/SpSCRIPT.DAT"})
+      fs::remove(game / derived);
+    EXPECT_RUN(patch("R\n"), header() + kPartlyPatchedRestored, 0);
+    EXPECT_TREE(originalTree());
+  }
+}
+
 TEST_F(E2E, BackupThatIsAFileCannotBeRestored) {
   vh::test::copyTree(vh::test::sampleDir() / "patched", game);
   vh::test::writeFileText(game / "VH-Multilingual-Backup", "not a folder");

@@ -1,5 +1,9 @@
 #include "faulty_file_system.h"
 
+#include <algorithm>
+
+#include "platform/path.h"
+
 namespace vh::test {
 namespace {
 
@@ -26,6 +30,30 @@ Result<Bytes> FaultyFileSystem::readFile(const std::string& path) {
   return inner_.readFile(path);
 }
 
+std::int64_t FaultyFileSystem::sizeAt(const std::string& path) {
+  if (auto names = inner_.listDir(path)) {
+    std::int64_t total = 0;
+    for (const std::string& name : *names) total += sizeAt(platform::joinPath(path, name));
+    return total;
+  }
+  auto content = inner_.readFile(path);
+  return content ? static_cast<std::int64_t>(content->size()) : 0;
+}
+
+Status FaultyFileSystem::writeWithinRoom(const std::string& path, ByteView data,
+                                         platform::WriteOptions options) {
+  // Truncating gives the old content's room back before the write takes any.
+  const std::int64_t old = sizeAt(path);
+  const std::int64_t free = std::max<std::int64_t>(*room_ - used_ + old, 0);
+  const bool fits = static_cast<std::int64_t>(data.size()) <= free;
+  if (!fits) data = data.first(static_cast<std::size_t>(free));
+  if (Status written = inner_.writeFile(path, data, options); !written) return written;
+  used_ += static_cast<std::int64_t>(data.size()) - old;
+  if (!fits) return Error{"write " + path + ": No space left on device"};
+  usedAfterWrites_.push_back(used_);
+  return {};
+}
+
 Status FaultyFileSystem::writeFile(const std::string& path, ByteView data,
                                    platform::WriteOptions options) {
   if (fails("write", path)) {
@@ -35,6 +63,7 @@ Status FaultyFileSystem::writeFile(const std::string& path, ByteView data,
     return injected("write", path);
   }
   options.flush = options.flush && flushes;
+  if (room_) return writeWithinRoom(path, data, options);
   return inner_.writeFile(path, data, options);
 }
 
@@ -45,17 +74,29 @@ Status FaultyFileSystem::makeDirs(const std::string& path) {
 
 Status FaultyFileSystem::remove(const std::string& path) {
   if (fails("remove", path)) return injected("remove", path);
-  return inner_.remove(path);
+  if (!room_) return inner_.remove(path);
+  const std::int64_t before = sizeAt(path);
+  Status removed = inner_.remove(path);
+  used_ -= before - sizeAt(path);
+  return removed;
 }
 
 Status FaultyFileSystem::removeTree(const std::string& path) {
   if (fails("removeTree", path)) return injected("remove", path);
-  return inner_.removeTree(path);
+  if (!room_) return inner_.removeTree(path);
+  const std::int64_t before = sizeAt(path);
+  Status removed = inner_.removeTree(path);
+  used_ -= before - sizeAt(path);
+  return removed;
 }
 
 Status FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   if (fails("rename", from)) return Error{"rename " + from + " " + to + ": injected failure"};
-  return inner_.rename(from, to);
+  if (!room_) return inner_.rename(from, to);
+  const std::int64_t replaced = sizeAt(to);
+  Status renamed = inner_.rename(from, to);
+  if (renamed) used_ -= replaced;
+  return renamed;
 }
 
 Status FaultyFileSystem::syncDir(const std::string& path) {

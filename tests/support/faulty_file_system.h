@@ -1,10 +1,13 @@
 // A file system that passes every operation to another one, counts them, and
 // fails chosen ones: the Nth alone, or every one from the Nth on as if the
-// process had been killed there.
+// process had been killed there. It can also be given a disk of limited room.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -30,6 +33,16 @@ class FaultyFileSystem : public platform::FileSystem {
   /// Operations seen so far.
   int count() const { return count_; }
 
+  /// Gives the disk room for `bytes` more than its files hold now. A write
+  /// that does not fit is cut where the room ends and fails as a full disk
+  /// does ("write PATH: No space left on device"); removing, truncating or
+  /// renaming over a file gives its room back.
+  void limitRoom(std::int64_t bytes) { room_ = bytes, used_ = 0, usedAfterWrites_.clear(); }
+
+  /// Bytes the files hold beyond what they held when the room was limited,
+  /// after each whole-file write that succeeded, in order.
+  const std::vector<std::int64_t>& usedAfterWrites() const { return usedAfterWrites_; }
+
   Result<std::vector<std::string>> listDir(const std::string& path) override;
   Result<Bytes> readFile(const std::string& path) override;
   Status writeFile(const std::string& path, ByteView data, platform::WriteOptions options) override;
@@ -43,10 +56,20 @@ class FaultyFileSystem : public platform::FileSystem {
   // Whether this operation fails; counts it.
   bool fails(const std::string& op, const std::string& path);
 
+  // The size of the file at a path, or of everything under a folder; 0 for
+  // nothing. Asked of the inner file system, uncounted.
+  std::int64_t sizeAt(const std::string& path);
+
+  // A write on a disk of limited room.
+  Status writeWithinRoom(const std::string& path, ByteView data, platform::WriteOptions options);
+
   platform::FileSystem& inner_;
   int count_ = 0;
   int failAt_ = 0;
   bool kill_ = false;
+  std::optional<std::int64_t> room_;
+  std::int64_t used_ = 0;
+  std::vector<std::int64_t> usedAfterWrites_;
 };
 
 }  // namespace vh::test
