@@ -1,6 +1,7 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (posix thread model).
 # The executables are linked statically (see cmake/Payload.cmake), so they
-# import only Windows system DLLs. Tests run under Wine through
+# import only Windows system DLLs, and of those only KnownDLLs (checked by
+# tests/e2e/import_table_test.cpp). Tests run under Wine through
 # scripts/wine-run.sh, set as the emulator here.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -7,7 +7,9 @@
 # repository. It is created on first use, once, under a lock, so that
 # concurrent test runs never race to set it up. The program's exit status is
 # passed through; its standard streams are the caller's, and its output
-# pipes reach their end when the program ends.
+# pipes reach their end when the program ends. DLL overrides that the caller
+# sets in WINEDLLOVERRIDES (such as "bcrypt=n,b", to prefer a native DLL as
+# Windows does) apply to the program alone.
 set -eu
 
 prefix=${WINEPREFIX:-}
@@ -38,6 +40,8 @@ if [ -z "$loader" ]; then
   echo "$0: no wine64 loader found (install wine64)" >&2
   exit 2
 fi
+
+caller_overrides=${WINEDLLOVERRIDES:-}
 
 export WINEPREFIX="$prefix"
 export WINELOADER="$loader"
@@ -70,4 +74,7 @@ fi
 # caller's; when they are already running this costs a few milliseconds.
 "$loader" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
 
+if [ -n "$caller_overrides" ]; then
+  WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$caller_overrides"
+fi
 exec "$loader" "$@"

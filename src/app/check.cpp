@@ -55,7 +55,9 @@ Status readOriginals(Session& session, Game& game, std::vector<std::string>& mis
     }
     auto content = session.fs.readFile(found.path);
     if (!content) return Error{"cannot read " + row.Source + ": " + content.text()};
-    game.sourceDigests.emplace(row.Source, sha(*content));
+    auto digest = sha(*content);
+    if (!digest) return Error{digest.text() + "\nNothing was changed."};
+    game.sourceDigests.emplace(row.Source, std::move(*digest));
     game.originals.emplace(row.Source, std::move(*content));
     game.foundPaths.emplace(row.Source, std::move(found.path));
   }
@@ -63,8 +65,9 @@ Status readOriginals(Session& session, Game& game, std::vector<std::string>& mis
 }
 
 // A row counts as patched when its target is found, reads, and carries its
-// patched digest. An in-place target is the very file read as its source, so
-// the digest already taken of it serves.
+// patched digest (a digest that can't be computed matches nothing). An
+// in-place target is the very file read as its source, so the digest already
+// taken of it serves.
 bool targetIsPatched(Session& session, const Game& game, const entry& row) {
   if (row.inPlace()) {
     auto digest = game.sourceDigests.find(row.Source);
@@ -73,7 +76,9 @@ bool targetIsPatched(Session& session, const Game& game, const entry& row) {
   FoundPath found = findCI(session.fs, game.gameDir, row.Target);
   if (!found.found) return false;
   auto content = session.fs.readFile(found.path);
-  return content && sha(*content) == row.DstSha;
+  if (!content) return false;
+  auto digest = sha(*content);
+  return digest && *digest == row.DstSha;
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 namespace vh {
 
-std::string sha(ByteView data) {
+Result<std::string> sha(ByteView data) {
+  auto digest = platform::sha256(data);
+  if (!digest) return Error{"cannot compute SHA-256 digests: " + digest.text()};
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(64);
-  for (std::uint8_t byte : platform::sha256(data)) {
+  for (std::uint8_t byte : *digest) {
     hex.push_back(kDigits[byte >> 4]);
     hex.push_back(kDigits[byte & 15]);
   }

@@ -86,7 +86,9 @@ int installPatch(Session& session, const Game& game) {
     auto patch = session.store.read("data/" + row.Patch);
     if (!patch) return session.fail("internal patch data missing for " + row.Target);
     auto built = bspatch(*game.originals.at(row.Source), *patch);
-    if (!built || sha(*built) != row.DstSha) {
+    auto digest = built ? sha(*built) : Result<std::string>(std::string());
+    if (!digest) return session.fail(digest.text() + "\nNothing was changed.");
+    if (!built || *digest != row.DstSha) {
       return session.fail("could not build " + row.Target + ". Nothing was changed.");
     }
     builtFiles.push_back(std::move(*built));

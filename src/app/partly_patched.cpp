@@ -8,14 +8,17 @@
 namespace vh {
 namespace {
 
-// The digest of a file found by a manifest path, if it is found and reads.
+// The digest of a file found by a manifest path, if it is found, reads, and
+// its digest can be computed.
 std::optional<std::string> digestOf(Session& session, const std::string& base,
                                     const std::string& relative) {
   FoundPath found = findCI(session.fs, base, relative);
   if (!found.found) return std::nullopt;
   auto content = session.fs.readFile(found.path);
   if (!content) return std::nullopt;
-  return sha(*content);
+  auto digest = sha(*content);
+  if (!digest) return std::nullopt;
+  return std::move(*digest);
 }
 
 bool exists(Session& session, const std::string& base, std::string_view relative) {

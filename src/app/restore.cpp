@@ -111,7 +111,9 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
       return session.fail("backup of " + row.Source + " is missing. Nothing was changed.");
     }
     auto content = session.fs.readFile(saved.path);
-    if (!content || sha(*content) != row.SrcSha) {
+    auto digest = content ? sha(*content) : Result<std::string>(std::string());
+    if (!digest) return session.fail(digest.text() + "\nNothing was changed.");
+    if (!content || *digest != row.SrcSha) {
       return session.fail("backup of " + row.Source + " is damaged. Nothing was changed.");
     }
     savedOriginals[row.Source] = std::move(*content);

@@ -89,8 +89,10 @@ Result<std::string> executablePath();
 /// An environment variable, looked up as the system looks names up.
 std::optional<std::string> getEnv(const std::string& name);
 
-/// SHA-256 of a byte string.
-std::array<std::uint8_t, 32> sha256(ByteView data);
+/// SHA-256 of a byte string. Fails only when the system's cryptography
+/// can't be used (on Windows: "load bcrypt.dll: MESSAGE" when CNG can't be
+/// loaded from the system folder).
+Result<std::array<std::uint8_t, 32>> sha256(ByteView data);
 
 /// Path conventions of a system.
 enum class PathStyle { Posix, Windows };

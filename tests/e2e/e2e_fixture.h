@@ -132,6 +132,27 @@ class E2E : public ::testing::Test {
 
   ProcessResult patch(const std::string& input = "") { return run("sample", {"game"}, input); }
 
+  // Runs a program from the folder `cwd`, without the closing pause; under
+  // Wine, with `dllOverrides` added to Wine's DLL overrides.
+  static ProcessResult runFrom(const fs::path& cwd, const fs::path& exe,
+                               std::vector<std::string> args,
+                               const std::string& dllOverrides = "") {
+    vh::test::ProcessSpec job;
+    if (underWine()) job.argv.push_back(kWineRun);
+    job.argv.push_back(exe.string());
+    for (auto& a : args) job.argv.push_back(std::move(a));
+    job.env["VHPATCH_NOPAUSE"] = "1";
+    if (!dllOverrides.empty()) job.env["WINEDLLOVERRIDES"] = dllOverrides;
+    job.cwd = cwd.string();
+    return vh::test::runProcess(job);
+  }
+
+  // The game folder as the patcher shows it when it is its own folder.
+  std::string ownFolder() const {
+    if (!underWine()) return game.string();
+    return "Z:" + vh::platform::fromSlash(vh::platform::PathStyle::Windows, game.string());
+  }
+
   static std::string header(const std::string& folder = "game") {
     return kBanner + "Game folder: " + folder + "\n";
   }

@@ -16,23 +16,22 @@ TEST_F(E2E, MissingGameExecutableWithEachKindOfGameFolder) {
 
 TEST_F(E2E, DotArgumentWorksRelativeToTheCurrentFolder) {
   layOriginal();
-  vh::test::ProcessSpec job;
-  if (underWine()) job.argv.push_back(kWineRun);
-  job.argv.push_back(patcher("sample").string());
-  job.argv.push_back(".");
-  job.env["VHPATCH_NOPAUSE"] = "1";
-  job.cwd = game.string();
-  EXPECT_RUN(vh::test::runProcess(job), header(".") + kBuilding + kPatched, 0);
+  EXPECT_RUN(runFrom(game, patcher("sample"), {"."}), header(".") + kBuilding + kPatched, 0);
   EXPECT_TREE(patchedTree());
+}
+
+// An empty argument names no folder, not even the current one when it holds
+// a complete game: Windows and POSIX both stop at the "VH.EXE" test.
+TEST_F(E2E, EmptyArgumentIsNotTheCurrentFolder) {
+  layOriginal();
+  EXPECT_RUN(runFrom(game, patcher("sample"), {""}), header("") + kNotFound, 1);
+  EXPECT_TREE(originalTree());
 }
 
 TEST_F(E2E, NoArgumentMeansTheExecutablesOwnFolder) {
   const fs::path exe = game / ("VH-Multilingual-Patch" + exeSuffix());
   fs::copy_file(patcher("sample"), exe);
-  std::string folder = game.string();
-  if (underWine())
-    folder = "Z:" + vh::platform::fromSlash(vh::platform::PathStyle::Windows, folder);
-  EXPECT_RUN(run("sample", {}, "", "1", exe), header(folder) + kNotFound, 1);
+  EXPECT_RUN(run("sample", {}, "", "1", exe), header(ownFolder()) + kNotFound, 1);
 }
 
 TEST_F(E2E, ClosingPauseFollowsTheEnvironment) {
@@ -305,6 +304,68 @@ TEST_F(E2E, BackupThatIsAFileCannotBeRestored) {
                  "\nERROR: backup of VH.EXE is missing. Nothing was changed.\n",
              1);
   EXPECT_TREE(before);
+}
+
+// ---- the Windows executable and the DLLs around it ----
+
+// A planted bcrypt.dll (tests/e2e/planted_bcrypt.cpp) leaves this file beside
+// itself when a process loads it.
+const char kPlantedMarker[] = "planted-bcrypt-ran.txt";
+// Wine told to prefer a native bcrypt.dll, as Windows always does.
+const char kPreferNativeBcrypt[] = "bcrypt=n,b";
+
+fs::path plantedDir() { return fs::path(env("VH_E2E_WINE_DIR")).parent_path() / "planted"; }
+
+// A whole patch with a planted bcrypt.dll beside the patcher (started with no
+// argument, so that its folder is the game folder) and in the current folder:
+// the game is patched and neither DLL runs. The control, a program that
+// imports bcrypt.dll by its table as the patcher once did, shows that the
+// plant is loaded where it lies.
+TEST_F(E2E, PlantedDllBesideThePatcherOrInTheCurrentFolderNeverRuns) {
+  if (!underWine()) GTEST_SKIP() << "the Windows DLL search";
+  const fs::path dll = plantedDir() / "bcrypt.dll";
+  const fs::path current = temp.path() / "current";
+  const fs::path control = temp.path() / "control";
+  for (const fs::path& folder : {current, control}) {
+    fs::create_directories(folder);
+    fs::copy_file(dll, folder / "bcrypt.dll");
+  }
+  fs::copy_file(plantedDir() / "imports-bcrypt.exe", control / "imports-bcrypt.exe");
+  (void)runFrom(current, control / "imports-bcrypt.exe", {}, kPreferNativeBcrypt);
+  ASSERT_TRUE(fs::exists(control / kPlantedMarker))
+      << "a planted DLL is not loaded even by a program that imports it: this test proves nothing";
+
+  layOriginal();
+  const fs::path exe = game / "VH-Multilingual-Patch.exe";
+  fs::copy_file(patcher("sample"), exe);
+  fs::copy_file(dll, game / "bcrypt.dll");
+  EXPECT_RUN(runFrom(current, exe, {}, kPreferNativeBcrypt),
+             header(ownFolder()) + kBuilding + kPatched, 0);
+  EXPECT_FALSE(fs::exists(game / kPlantedMarker));
+  EXPECT_FALSE(fs::exists(current / kPlantedMarker));
+  Tree expected = patchedTree();
+  expected["VH-Multilingual-Patch.exe"] = vh::test::readFileText(exe);
+  expected["bcrypt.dll"] = vh::test::readFileText(dll);
+  EXPECT_TREE(expected);
+}
+
+// Without CNG the patcher can't verify anything: it says why and changes
+// nothing.
+TEST_F(E2E, WithoutCngNothingIsChanged) {
+  if (!underWine()) GTEST_SKIP() << "CNG is Windows' cryptography";
+  layOriginal();
+  const ProcessResult result = runFrom(temp.path(), patcher("sample"), {"game"}, "bcrypt=");
+  const std::string start = header() + "\nERROR: cannot compute SHA-256 digests: load bcrypt.dll: ";
+  const std::string end = "\nNothing was changed.\n";
+  ASSERT_TRUE(result.out.starts_with(start)) << result.out;
+  ASSERT_TRUE(result.out.ends_with(end)) << result.out;
+  // Between them, the system's message on one line.
+  const std::string reason =
+      result.out.substr(start.size(), result.out.size() - start.size() - end.size());
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TREE(originalTree());
 }
 
 TEST_F(E2E, RestoreNeverFollowsALinkOutOfTheBackupFolder) {

@@ -140,8 +140,8 @@ TEST_F(MkpayloadTool, WritesACompletePayload) {
     EXPECT_EQ(e.Patch, want[i].patch);
     std::string source = readFile(std::string("orig/") + want[i].source);
     std::string target = readFile(std::string("trans/") + want[i].target);
-    EXPECT_EQ(e.SrcSha, sha(asBytes(source)));
-    EXPECT_EQ(e.DstSha, sha(asBytes(target)));
+    EXPECT_EQ(e.SrcSha, sha(asBytes(source)).value());
+    EXPECT_EQ(e.DstSha, sha(asBytes(target)).value());
     EXPECT_EQ(e.DstSize, static_cast<std::int64_t>(target.size()));
     auto rebuilt = bspatch(asBytes(source), asBytes(payload[e.Patch]));
     ASSERT_TRUE(rebuilt.ok()) << rebuilt.text();

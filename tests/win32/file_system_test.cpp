@@ -104,6 +104,19 @@ TEST_F(FileSystemTest, ListDirFailsOnMissingFolderAndOnFile) {
   }
 }
 
+// An empty path names no folder, even with the current folder full of
+// entries: listing it fails as it does on POSIX.
+TEST_F(FileSystemTest, ListDirOfEmptyPathFails) {
+  put("VH.EXE", "x");
+  wchar_t previous[MAX_PATH + 1];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH + 1, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(toWide(dir_).c_str()));
+  Result<std::vector<std::string>> names = fs().listDir("");
+  ASSERT_TRUE(SetCurrentDirectoryW(previous));
+  ASSERT_FALSE(names.ok());
+  EXPECT_THAT(names.text(), StartsWith("open : "));
+}
+
 TEST_F(FileSystemTest, MakeDirsCreatesAncestorsAndAcceptsExistingFolder) {
   const std::string deep = path("a\\b/c");
   ASSERT_TRUE(fs().makeDirs(deep).ok());

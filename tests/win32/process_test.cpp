@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
 namespace vh::platform {
@@ -10,10 +11,12 @@ namespace {
 
 using ::testing::EndsWith;
 
-std::string hex(const std::array<std::uint8_t, 32>& digest) {
+// The digest in hexadecimal, or the error's text.
+std::string hex(const Result<std::array<std::uint8_t, 32>>& digest) {
+  if (!digest) return digest.text();
   static const char kDigits[] = "0123456789abcdef";
   std::string text;
-  for (const std::uint8_t b : digest) {
+  for (const std::uint8_t b : *digest) {
     text += kDigits[b >> 4];
     text += kDigits[b & 15];
   }
@@ -36,6 +39,21 @@ TEST(Sha256Test, KnownVectors) {
   for (const Case& c : cases) {
     EXPECT_EQ(hex(sha256(asBytes(c.input))), c.digest) << c.input.substr(0, 10);
   }
+}
+
+// CNG is loaded at run time from the system folder (not by the import table,
+// which would look in the program's folder first).
+TEST(Sha256Test, CngComesFromTheSystemFolder) {
+  ASSERT_TRUE(sha256(asBytes("abc")).ok());
+  const HMODULE module = GetModuleHandleW(L"bcrypt.dll");
+  ASSERT_NE(module, nullptr);
+  wchar_t loaded[MAX_PATH + 1];
+  wchar_t system[MAX_PATH + 1];
+  ASSERT_GT(GetModuleFileNameW(module, loaded, MAX_PATH + 1), 0u);
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH + 1), 0u);
+  const std::wstring expected = std::wstring(system) + L"\\bcrypt.dll";
+  EXPECT_EQ(CompareStringOrdinal(loaded, -1, expected.c_str(), -1, TRUE), CSTR_EQUAL)
+      << win32::toUtf8(loaded);
 }
 
 TEST(ProcessTest, ExecutablePathIsThisTestProgram) {

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/api_path.h"
+#include "platform/win32/reparse_point.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -69,6 +70,10 @@ bool removeDirectory(const wchar_t* path) { return RemoveDirectoryW(path) != 0; 
 class Win32FileSystem final : public FileSystem {
  public:
   Result<std::vector<std::string>> listDir(const std::string& path) override {
+    // An empty path names no folder, as on POSIX and as the system's own open
+    // of "" says; the search pattern made from it, "*", would list the
+    // current folder.
+    if (path.empty()) return pathError("open", path, ERROR_PATH_NOT_FOUND);
     std::wstring pattern = apiPath(path);
     if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
@@ -181,16 +186,22 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status removeTree(const std::string& path) override {
-    const DWORD attributes = GetFileAttributesW(apiPath(path).c_str());
+    const std::wstring wide = apiPath(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
       return pathError("remove", path, error);
     }
-    // A link (symbolic link or junction) is never entered.
-    const bool enter = isDirectory(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    // The reparse tag tells a link from a folder that a cloud provider (say)
+    // manages; a tag that can't be read counts as a link's, so that such a
+    // folder is removed only if empty and never entered.
+    DWORD tag = 0;
+    if (isDirectory(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      tag = win32::reparseTag(wide).value_or(IO_REPARSE_TAG_SYMLINK);
+    }
     Status first;
-    if (enter) {
+    if (win32::removeTreeEnters(attributes, tag)) {
       Result<std::vector<std::string>> names = listDir(path);
       if (!names) return names.status();
       for (const std::string& name : *names) {

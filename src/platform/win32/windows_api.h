@@ -1,5 +1,6 @@
 // The one way into <windows.h> for the Win32 back-end, with the macros that
-// keep it small and free of min/max, and owners for the handles it returns.
+// keep it small and free of min/max, owners for the handles it returns, and
+// the lookup of functions loaded at run time.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -18,6 +19,15 @@
 #include <windows.h>
 
 namespace vh::platform::win32 {
+
+/// The function `name` exported by a loaded module, as a pointer of type F;
+/// nullptr (with the system's error) when the module has no such function.
+template <class F>
+F findFunction(HMODULE module, const char* name) {
+  // Through the generic function pointer type, which every function pointer
+  // converts to and from without a warning.
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
 
 /// Owns a kernel handle from CreateFileW and closes it once.
 class FileHandle {

@@ -12,10 +12,12 @@
 namespace vh::platform {
 namespace {
 
-std::string hex(const std::array<std::uint8_t, 32>& digest) {
+// The digest in hexadecimal, or the error's text.
+std::string hex(const Result<std::array<std::uint8_t, 32>>& digest) {
+  if (!digest) return digest.text();
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
-  for (const std::uint8_t b : digest) {
+  for (const std::uint8_t b : *digest) {
     out += kDigits[b >> 4];
     out += kDigits[b & 15];
   }
