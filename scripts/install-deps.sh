@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev                # JSON reader (header-only, both builds)
   g++-mingw-w64-x86-64-posix        # the Windows build
   wine64                            # runs the Windows build's tests
-  libbz2-dev bsdiff                 # test oracles for the patch engine
+  libbz2-dev bzip2 pbzip2 bsdiff    # test oracles for the patch engine
   libdivsufsort-dev                 # the release maker's differ
   unicode-data                      # source of the case-folding table
   clang-14 libclang-rt-14-dev       # fuzzing with sanitizers
