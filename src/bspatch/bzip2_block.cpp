@@ -206,6 +206,7 @@ std::size_t BlockDecoder::grow(std::size_t keep, std::size_t need, std::uint32_t
   std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[capacity]);
   std::copy_n(links_.get(), keep, links.get());
   links_ = std::move(links);
+  back_.reset(new std::uint32_t[capacity]);
   bytes_.reset(new std::uint8_t[capacity]);
   capacity_ = static_cast<std::uint32_t>(capacity);
   return capacity;
@@ -218,19 +219,37 @@ void BlockDecoder::inverseTransform() {
     start[b] = sum;
     sum += byteCounts_[b];
   }
-  // Each position learns which position follows it in the original order;
-  // the link sits beside the byte so that one load yields both.
+  // Each position learns which position follows it in the original order
+  // (`links`, beside its byte so that one load yields both) and which one
+  // precedes it (`back`).
   std::uint32_t* links = links_.get();
+  std::uint32_t* back = back_.get();
   const auto n = static_cast<std::uint32_t>(size_);
-  for (std::uint32_t i = 0; i < n; ++i) links[start[links[i] & 0xff]++] |= i << 8;
-
-  std::uint8_t* out = bytes_.get();
-  std::uint32_t pos = links[origin_] >> 8;
-  for (std::uint32_t k = 0; k < n; ++k) {
-    std::uint32_t entry = links[pos];
-    out[k] = static_cast<std::uint8_t>(entry);
-    pos = entry >> 8;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t b = links[i] & 0xff;
+    const std::uint32_t j = start[b]++;
+    links[j] |= i << 8;
+    back[i] = j << 8 | b;
   }
+
+  // Every step is a load that depends on the one before, so the walk waits
+  // on memory; the first half is walked forwards from the start and the
+  // second backwards from the end at the same time, so that two loads are
+  // always on their way.
+  std::uint8_t* out = bytes_.get();
+  std::uint32_t ahead = links[origin_] >> 8;
+  std::uint32_t behind = origin_;
+  std::uint32_t first = 0;
+  std::uint32_t last = n;
+  while (last - first >= 2) {
+    const std::uint32_t next = links[ahead];
+    const std::uint32_t previous = back[behind];
+    out[first++] = static_cast<std::uint8_t>(next);
+    out[--last] = static_cast<std::uint8_t>(previous);
+    ahead = next >> 8;
+    behind = previous >> 8;
+  }
+  if (first < last) out[first] = static_cast<std::uint8_t>(links[ahead]);
 }
 
 void BlockDecoder::derandomise() {

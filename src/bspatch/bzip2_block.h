@@ -16,7 +16,7 @@ namespace vh::bzip2 {
 inline constexpr const char* kEndsEarly = "bzip2 data ends early";
 inline constexpr const char* kCorrupt = "bzip2 data is corrupt";
 
-/// Working memory for one block at a time: 5 bytes per byte of the block,
+/// Working memory for one block at a time: 9 bytes per byte of the block,
 /// grown as a block needs more (at most to the level's block size) and
 /// reused for the next block.
 class BlockDecoder {
@@ -56,10 +56,12 @@ class BlockDecoder {
   std::uint32_t byteCounts_[256] = {};
   std::size_t size_ = 0;
 
-  // Block-sized: a byte (low 8 bits) and a link (high 24 bits) per
-  // position, and the block's bytes in their original order.
+  // Block-sized: per position a byte (low 8 bits) with the link to the
+  // next position (high 24 bits), the same byte with the link to the
+  // previous one, and the block's bytes in their original order.
   std::uint32_t capacity_ = 0;
   std::unique_ptr<std::uint32_t[]> links_;
+  std::unique_ptr<std::uint32_t[]> back_;
   std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
