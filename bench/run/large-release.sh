@@ -41,10 +41,22 @@ eval "$(fresh)"
 "$patcher" "$work/game" >/dev/null
 cmp "$work/game/DATA/WORLD.DAT" "$work/translated/DATA/WORLD.DAT"
 
-hyperfine --warmup 1 --runs 10 --export-markdown "$work/large.md" \
+# Other jobs on a shared machine stretch the wall time; user and system
+# time show the work itself.
+hyperfine --warmup 1 --runs "${RUNS:-10}" --export-json "$work/large.json" \
   --prepare "$(fresh)" -n "patch run" "$patcher $work/game" \
   --prepare "$(fresh)" -n "patch floor" "$floor patch $payload $work/game" >/dev/null
-cat "$work/large.md"
+python3 - "$work/large.json" <<'PY'
+import json, sys
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+floor = r["patch floor"]
+for name in ("patch run", "patch floor"):
+    x = r[name]
+    print(f"{name}: wall {x['mean']:.2f} s (min {x['min']:.2f}, max {x['max']:.2f}), "
+          f"user {x['user']:.2f} s, system {x['system']:.2f} s; "
+          f"user + system {(x['user'] + x['system']) / (floor['user'] + floor['system']):.2f}x "
+          f"the floor's, min wall {x['min'] / floor['min']:.2f}x the floor's")
+PY
 
 if [[ $profile == 1 ]]; then
   eval "$(fresh)"
