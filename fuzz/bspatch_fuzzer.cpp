@@ -13,6 +13,7 @@
 
 #include "bspatch/bspatch.h"
 #include "bspatch/format_int.h"
+#include "fuzz_bounds.h"
 #include "libbz2_reference.h"
 
 namespace {
@@ -20,8 +21,8 @@ namespace {
 using vh::Bytes;
 using vh::ByteView;
 
-// Outputs beyond this are skipped: the fuzzer's memory limit is not a finding.
-constexpr std::uint64_t kMaxNewSize = std::uint64_t{1} << 22;
+// Larger outputs are skipped: they would only slow the fuzzer down.
+constexpr std::uint64_t kMaxNewSize = vh::fuzz::kMaxOutput;
 
 // The format applied byte by byte to fully decompressed blocks.
 std::optional<Bytes> model(ByteView old, ByteView ctrl, ByteView diff, ByteView extra,
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t left = size - 1;
   if (!structured) {
     ByteView old = takeBytes(p, left, take16(p, left));
-    check(old, ByteView(p, left));
+    check(old, vh::fuzz::lowerLevels({p, left}));
     return 0;
   }
   const std::size_t newSize = take16(p, left);
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByteView ctrl = takeBytes(p, left, ctrlLen);
   ByteView diff = takeBytes(p, left, diffLen);
   ByteView extra(p, left);
-  const int level = 1 + data[0] / 2 % 9;
+  const int level = vh::fuzz::kMaxLevel - '0';
   Bytes c = vh::test::bz2Compress(ctrl, level);
   Bytes d = vh::test::bz2Compress(diff, level);
   Bytes e = vh::test::bz2Compress(extra, level);

@@ -21,7 +21,7 @@ windows=(
 testing=(
   python3
   wine64                            # runs the Windows build's tests
-  bsdiff                            # test oracle for the patch engine
+  bzip2 pbzip2 bsdiff               # test oracles for the patch engine
   osslsigncode openssl              # signing a laid patcher in the e2e tests
   unicode-data                      # source of the case-folding table
   clang-14 libclang-rt-14-dev       # fuzzing with sanitizers

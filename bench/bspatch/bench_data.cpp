@@ -1,6 +1,8 @@
 #include "bench_data.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -95,6 +97,16 @@ Bytes ordinaryData(std::size_t size, std::uint32_t seed) {
   }
   out.resize(size);
   return out;
+}
+
+bool writeFile(const std::string& path, ByteView data) {
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace vh::bench

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "support/bytes.h"
 
@@ -17,5 +18,9 @@ Bytes translated(ByteView old, std::uint32_t seed);
 
 /// Ordinary data: a mix of text, numeric tables and binary records.
 Bytes ordinaryData(std::size_t size, std::uint32_t seed);
+
+/// Writes `data` to `path`, creating its missing parent folders; false on
+/// any failure.
+bool writeFile(const std::string& path, ByteView data);
 
 }  // namespace vh::bench

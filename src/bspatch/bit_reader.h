@@ -58,6 +58,19 @@ class BitReader {
   /// Whether bits beyond the end of the range have been consumed.
   bool overrun() const { return count_ < padBits_; }
 
+  /// Skips the rest of a partly used byte, so that the next bit read is the
+  /// first bit of a byte.
+  void alignToByte() {
+    if (count_ % 8 != 0) skip(count_ % 8);
+  }
+
+  /// Bytes of the range not consumed yet, a partly used byte counting as used.
+  std::size_t bytesLeft() const {
+    const std::size_t used = bytesConsumed();
+    const auto size = static_cast<std::size_t>(end_ - begin_);
+    return used < size ? size - used : 0;
+  }
+
   /// Bytes of the range consumed so far, a partly used last byte included.
   std::size_t bytesConsumed() const {
     std::int64_t bitsUsed = (pos_ - begin_) * 8 + padBits_ - count_;

@@ -10,6 +10,11 @@
 namespace vh::bzip2 {
 namespace {
 
+// Positions reserved at the first block: the block grows its working memory
+// fourfold when it needs more, up to the level's block size, so that small
+// blocks (a patch's control block) never reserve a full block's worth.
+constexpr std::uint32_t kFirstCapacity = std::uint32_t{1} << 14;
+
 // Longest run of RUNA/RUNB symbols, as the reference decoder bounds it.
 constexpr std::uint32_t kMaxRunWeight = std::uint32_t{1} << 21;
 
@@ -127,14 +132,9 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   std::memcpy(mtf, symbolValue_, static_cast<std::size_t>(symbolsInUse_));
   std::fill(std::begin(byteCounts_), std::end(byteCounts_), 0u);
 
-  if (capacity_ < maxSize) {
-    // Deliberately not value-initialised: untouched pages cost nothing.
-    links_.reset(new std::uint32_t[maxSize]);
-    bytes_.reset(new std::uint8_t[maxSize]);
-    capacity_ = maxSize;
-  }
+  if (capacity_ == 0) grow(0, 0, maxSize);
   std::uint32_t* out = links_.get();
-  const std::size_t capacity = maxSize;
+  std::size_t capacity = std::min(capacity_, maxSize);
   std::size_t n = 0;
   int group = -1;
   int left = 0;
@@ -169,13 +169,21 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
         weight <<= 1;
         sym = next();
       } while (sym == 0 || sym == 1);
-      if (run > capacity - n) return failed();
+      if (run > capacity - n) {
+        if (run > maxSize - n) return failed();
+        capacity = grow(n, n + run, maxSize);
+        out = links_.get();
+      }
       std::uint8_t value = mtf[0];
       byteCounts_[value] += run;
       std::fill_n(out + n, run, std::uint32_t{value});
       n += run;
     } else {
-      if (n >= capacity) return failed();
+      if (n == capacity) {
+        if (n == maxSize) return failed();
+        capacity = grow(n, n + 1, maxSize);
+        out = links_.get();
+      }
       const int index = sym - 1;
       std::uint8_t value = mtf[index];
       moveToFront(mtf, index);
@@ -191,6 +199,19 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   return {};
 }
 
+std::size_t BlockDecoder::grow(std::size_t keep, std::size_t need, std::uint32_t maxSize) {
+  const std::size_t capacity = std::min<std::size_t>(
+      std::max({need, std::size_t{capacity_} * 4, std::size_t{kFirstCapacity}}), maxSize);
+  // Deliberately not value-initialised: untouched pages cost nothing.
+  std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[capacity]);
+  std::copy_n(links_.get(), keep, links.get());
+  links_ = std::move(links);
+  back_.reset(new std::uint32_t[capacity]);
+  bytes_.reset(new std::uint8_t[capacity]);
+  capacity_ = static_cast<std::uint32_t>(capacity);
+  return capacity;
+}
+
 void BlockDecoder::inverseTransform() {
   std::uint32_t start[256];
   std::uint32_t sum = 0;
@@ -198,19 +219,37 @@ void BlockDecoder::inverseTransform() {
     start[b] = sum;
     sum += byteCounts_[b];
   }
-  // Each position learns which position follows it in the original order;
-  // the link sits beside the byte so that one load yields both.
+  // Each position learns which position follows it in the original order
+  // (`links`, beside its byte so that one load yields both) and which one
+  // precedes it (`back`).
   std::uint32_t* links = links_.get();
+  std::uint32_t* back = back_.get();
   const auto n = static_cast<std::uint32_t>(size_);
-  for (std::uint32_t i = 0; i < n; ++i) links[start[links[i] & 0xff]++] |= i << 8;
-
-  std::uint8_t* out = bytes_.get();
-  std::uint32_t pos = links[origin_] >> 8;
-  for (std::uint32_t k = 0; k < n; ++k) {
-    std::uint32_t entry = links[pos];
-    out[k] = static_cast<std::uint8_t>(entry);
-    pos = entry >> 8;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t b = links[i] & 0xff;
+    const std::uint32_t j = start[b]++;
+    links[j] |= i << 8;
+    back[i] = j << 8 | b;
   }
+
+  // Every step is a load that depends on the one before, so the walk waits
+  // on memory; the first half is walked forwards from the start and the
+  // second backwards from the end at the same time, so that two loads are
+  // always on their way.
+  std::uint8_t* out = bytes_.get();
+  std::uint32_t ahead = links[origin_] >> 8;
+  std::uint32_t behind = origin_;
+  std::uint32_t first = 0;
+  std::uint32_t last = n;
+  while (last - first >= 2) {
+    const std::uint32_t next = links[ahead];
+    const std::uint32_t previous = back[behind];
+    out[first++] = static_cast<std::uint8_t>(next);
+    out[--last] = static_cast<std::uint8_t>(previous);
+    ahead = next >> 8;
+    behind = previous >> 8;
+  }
+  if (first < last) out[first] = static_cast<std::uint8_t>(links[ahead]);
 }
 
 void BlockDecoder::derandomise() {

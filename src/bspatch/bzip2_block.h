@@ -16,9 +16,9 @@ namespace vh::bzip2 {
 inline constexpr const char* kEndsEarly = "bzip2 data ends early";
 inline constexpr const char* kCorrupt = "bzip2 data is corrupt";
 
-/// Working memory for one block at a time: 5 bytes per byte of the level's
-/// block size, reserved at the first block without being filled, so that
-/// only the part a block uses is ever touched; reused for the next block.
+/// Working memory for one block at a time: 9 bytes per byte of the block,
+/// grown as a block needs more (at most to the level's block size) and
+/// reused for the next block.
 class BlockDecoder {
  public:
   BlockDecoder();
@@ -38,6 +38,9 @@ class BlockDecoder {
 
   Status readTables(BitReader& bits);
   Status readSymbols(BitReader& bits, std::uint32_t maxSize);
+  // Room for `need` positions (at most maxSize) that keeps the first `keep`
+  // links; returns the new capacity.
+  std::size_t grow(std::size_t keep, std::size_t need, std::uint32_t maxSize);
   void inverseTransform();
   void derandomise();
 
@@ -53,10 +56,12 @@ class BlockDecoder {
   std::uint32_t byteCounts_[256] = {};
   std::size_t size_ = 0;
 
-  // Block-sized: a byte (low 8 bits) and a link (high 24 bits) per
-  // position, and the block's bytes in their original order.
+  // Block-sized: per position a byte (low 8 bits) with the link to the
+  // next position (high 24 bits), the same byte with the link to the
+  // previous one, and the block's bytes in their original order.
   std::uint32_t capacity_ = 0;
   std::unique_ptr<std::uint32_t[]> links_;
+  std::unique_ptr<std::uint32_t[]> back_;
   std::unique_ptr<std::uint8_t[]> bytes_;
 };
 

@@ -19,6 +19,12 @@ constexpr const char* kStreamTooShort = "bzip2 stream ends before the bytes aske
 constexpr std::uint64_t kBlockMagic = 0x314159265359;
 constexpr std::uint64_t kEndMagic = 0x177245385090;
 
+// "BZh" and a level digit.
+bool isStreamHeader(std::uint32_t header) {
+  const std::uint32_t level = header & 0xff;
+  return header >> 8 == 0x425a68 && level >= '1' && level <= '9';
+}
+
 }  // namespace
 
 Bzip2Reader::Bzip2Reader(ByteView compressed)
@@ -33,13 +39,31 @@ Status Bzip2Reader::setFailed(Status status) {
 }
 
 Status Bzip2Reader::readStreamHeader() {
-  std::uint32_t magic = bits_->bits(24);
-  std::uint32_t level = bits_->bits(8);
+  std::uint32_t header = bits_->bits(32);
   if (bits_->overrun()) return Error{bzip2::kEndsEarly};
-  if (magic != 0x425a68 || level < '1' || level > '9') return Error{kNotBzip2};
-  maxBlockSize_ = (level - '0') * 100000;
-  state_ = State::kBlockHeader;
+  if (!isStreamHeader(header)) return Error{kNotBzip2};
+  startStream(header);
   return {};
+}
+
+void Bzip2Reader::startStream(std::uint32_t header) {
+  maxBlockSize_ = ((header & 0xff) - '0') * 100000;
+  streamCrc_ = 0;
+  state_ = State::kBlockHeader;
+}
+
+// Parallel compressors, and `cat`, put streams one after another; each
+// starts on a byte boundary. Anything but a stream header after a stream is
+// not ours to read.
+void Bzip2Reader::endStream() {
+  bits_->alignToByte();
+  state_ = State::kEnd;
+  if (bits_->bytesLeft() < 4) return;
+  bzip2::BitReader ahead = *bits_;
+  const std::uint32_t header = ahead.bits(32);
+  if (!isStreamHeader(header)) return;
+  *bits_ = ahead;
+  startStream(header);
 }
 
 Status Bzip2Reader::startBlock() {
@@ -49,7 +73,7 @@ Status Bzip2Reader::startBlock() {
   if (bits_->overrun()) return Error{bzip2::kEndsEarly};
   if (magic == kEndMagic) {
     if (crc != streamCrc_) return Error{kStreamCrcMismatch};
-    state_ = State::kEnd;
+    endStream();
     return {};
   }
   if (magic != kBlockMagic) return Error{bzip2::kCorrupt};

@@ -17,36 +17,41 @@ class BitReader;
 class BlockDecoder;
 }  // namespace bzip2
 
-/// Pulls the decompressed bytes of one bzip2 stream out of a byte range,
-/// decoding a block only when a read reaches it. A block's checksum is
-/// checked as its last byte is delivered, the stream's when a read reaches
-/// the end-of-stream mark; bytes after the stream are never looked at. Any
-/// failure is final: later reads return the same error.
+/// Pulls the decompressed bytes of bzip2 data out of a byte range, decoding
+/// a block only when a read reaches it. The data is one stream, or several
+/// one after another: where a stream's end is followed by "BZh" and a level
+/// digit, reading goes on into that next stream; any other bytes after a
+/// stream are never looked at. A block's checksum is checked as its last
+/// byte is delivered, a stream's when a read reaches its end-of-stream mark.
+/// Any failure is final: later reads return the same error.
 class Bzip2Reader {
  public:
-  /// Reads the stream that starts at the beginning of `compressed`, which
+  /// Reads the streams that start at the beginning of `compressed`, which
   /// must outlive the reader.
   explicit Bzip2Reader(ByteView compressed);
   ~Bzip2Reader();
   Bzip2Reader(const Bzip2Reader&) = delete;
   Bzip2Reader& operator=(const Bzip2Reader&) = delete;
 
-  /// Fills all of `out` with the next bytes of the stream, or fails; a
-  /// stream that ends first gives "bzip2 stream ends before the bytes asked
+  /// Fills all of `out` with the next decompressed bytes, or fails; data
+  /// that ends first gives "bzip2 stream ends before the bytes asked
   /// for". Reading zero bytes does nothing.
   Status read(std::span<std::uint8_t> out);
 
-  /// Fills `out` as far as the stream goes: fewer bytes than asked for only
-  /// at the end of the stream, whose checksum has then been checked.
+  /// Fills `out` as far as the data goes: fewer bytes than asked for only
+  /// at the end of the last stream, whose checksum has then been checked.
   Result<std::size_t> readSome(std::span<std::uint8_t> out);
 
-  /// Compressed bytes that the stream took up, once a read has reached its end.
+  /// Compressed bytes that the streams took up, once a read has reached the
+  /// end of the last one.
   std::size_t compressedSize() const;
 
  private:
   enum class State { kStreamHeader, kBlockHeader, kBlockOutput, kEnd, kFailed };
 
   Status readStreamHeader();
+  void startStream(std::uint32_t header);
+  void endStream();
   Status startBlock();
   Status startBlockOrFail();
   std::size_t deliver(std::uint8_t* out, std::size_t room);
@@ -69,7 +74,8 @@ class Bzip2Reader {
   std::uint8_t last_ = 0;
 };
 
-/// Decompresses a whole bzip2 stream; bytes after it are ignored.
+/// Decompresses bzip2 data whole, as Bzip2Reader reads it: one stream or
+/// several in a row; other bytes after a stream are ignored.
 Result<Bytes> bunzip2(ByteView compressed);
 
 }  // namespace vh

@@ -2,44 +2,20 @@
 // the classic bspatch command: both must rebuild the target exactly.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "bspatch/bspatch.h"
 #include "patch_maker.h"
+#include "test_data.h"
 
 namespace vh {
 namespace {
 
 namespace fs = std::filesystem;
-
-Bytes readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const fs::path& path, ByteView data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-std::string quoted(const fs::path& p) {
-  std::string out = "'";
-  out.append(p.string());
-  out.push_back('\'');
-  return out;
-}
-
-Bytes randomBytes(std::size_t n, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes out(n);
-  for (auto& b : out) b = static_cast<std::uint8_t>(rng());
-  return out;
-}
+using test::randomBytes;
 
 // Table-like data: fixed-size records with counters, names and padding,
 // the kind of content a game's data files hold.
@@ -62,43 +38,32 @@ class BsdiffRoundTrip : public ::testing::Test {
     if (!fs::exists(VHPATCH_BSDIFF) || !fs::exists(VHPATCH_BSPATCH)) {
       GTEST_SKIP() << "the bsdiff commands are not installed";
     }
-    std::random_device seed;
-    dir_ = fs::temp_directory_path() / ("vh-bspatch-test-" + std::to_string(seed()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
+    dir_.emplace();
   }
 
   // The classic bspatch's output for `patch`, or nothing if it fails.
   std::optional<Bytes> classicBspatch(ByteView oldData, ByteView patch) {
-    writeAll(dir_ / "old", oldData);
-    writeAll(dir_ / "patch", patch);
-    std::string cmd = std::string(VHPATCH_BSPATCH) + " " + quoted(dir_ / "old") + " " +
-                      quoted(dir_ / "out") + " " + quoted(dir_ / "patch") + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return std::nullopt;
-    return readAll(dir_ / "out");
+    dir_->write("old", oldData);
+    dir_->write("patch", patch);
+    return dir_->run(std::string(VHPATCH_BSPATCH) + " " + dir_->quoted("old") + " " +
+                         dir_->quoted("out") + " " + dir_->quoted("patch"),
+                     "out");
   }
 
   void roundTrip(const std::string& name, const Bytes& oldData, const Bytes& newData) {
     SCOPED_TRACE(name);
-    writeAll(dir_ / "old", oldData);
-    writeAll(dir_ / "new", newData);
-    std::string cmd = std::string(VHPATCH_BSDIFF) + " " + quoted(dir_ / "old") + " " +
-                      quoted(dir_ / "new") + " " + quoted(dir_ / "patch");
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    Bytes patch = readAll(dir_ / "patch");
+    std::optional<Bytes> patch = test::bsdiffCommand(*dir_, VHPATCH_BSDIFF, oldData, newData);
+    ASSERT_TRUE(patch.has_value());
 
-    Result<Bytes> ours = bspatch(oldData, patch);
+    Result<Bytes> ours = bspatch(oldData, *patch);
     ASSERT_TRUE(ours.ok()) << ours.text();
     EXPECT_TRUE(*ours == newData) << "engine output differs from the target";
-    std::optional<Bytes> classic = classicBspatch(oldData, patch);
+    std::optional<Bytes> classic = classicBspatch(oldData, *patch);
     ASSERT_TRUE(classic.has_value());
     EXPECT_TRUE(*ours == *classic) << "engine output differs from the classic bspatch";
   }
 
-  fs::path dir_;
+  std::optional<test::ScratchDir> dir_;
 };
 
 TEST_F(BsdiffRoundTrip, VariedPairs) {

@@ -9,55 +9,13 @@
 
 #include "bzip2_craft.h"
 #include "libbz2_reference.h"
+#include "test_data.h"
 
 namespace vh {
 namespace {
 
-Bytes randomBytes(std::size_t n, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes out(n);
-  for (auto& b : out) b = static_cast<std::uint8_t>(rng());
-  return out;
-}
-
-// Text-like data with repeats, runs of every length up to 600 and binary
-// stretches: exercises all symbol kinds and the initial run-length stage.
-Bytes mixedBytes(std::size_t n, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  const std::string words[] = {"varnholt ", "patch ", "the ", "language ", "\n", "0123 "};
-  Bytes out;
-  while (out.size() < n) {
-    switch (rng() % 4) {
-      case 0: {
-        const std::string& w = words[rng() % 6];
-        out.insert(out.end(), w.begin(), w.end());
-        break;
-      }
-      case 1:
-        out.insert(out.end(), rng() % 600 + 1, static_cast<std::uint8_t>(rng() % 4 * 60));
-        break;
-      case 2:
-        for (int k = 0; k < 20; ++k) out.push_back(static_cast<std::uint8_t>(rng()));
-        break;
-      default:
-        out.insert(out.end(), rng() % 8 + 1, 'x');
-    }
-  }
-  out.resize(n);
-  return out;
-}
-
-Result<Bytes> decodeInPieces(ByteView stream, std::size_t piece) {
-  Bzip2Reader reader(stream);
-  Bytes out;
-  while (true) {
-    Bytes chunk(piece);
-    Result<std::size_t> got = reader.readSome(chunk);
-    if (!got) return got.error();
-    out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*got));
-    if (*got < piece) return out;
-  }
-}
+using test::mixedBytes;
+using test::randomBytes;
 
 // Our result must equal libbz2's whenever ours succeeds.
 void expectAgreesWithReference(ByteView stream, const std::string& what) {
@@ -96,7 +54,7 @@ TEST(Bzip2Reader, SmallPiecesGiveTheSameBytesAsOneRead) {
   Bytes data = mixedBytes(400000, 7);
   Bytes stream = test::bz2Compress(data, 2);
   for (std::size_t piece : {1u, 3u, 4u, 5u, 259u, 4096u, 100001u}) {
-    Result<Bytes> out = decodeInPieces(stream, piece);
+    Result<Bytes> out = test::decodeInPieces(stream, piece);
     ASSERT_TRUE(out.ok()) << out.text();
     EXPECT_EQ(*out, data) << "pieces of " << piece;
   }
@@ -109,28 +67,6 @@ TEST(Bzip2Reader, EmptyStreamHasNoBytes) {
   std::uint8_t one[1];
   EXPECT_EQ(reader.read(one).text(), "bzip2 stream ends before the bytes asked for");
   EXPECT_EQ(reader.compressedSize(), stream.size());
-}
-
-TEST(Bzip2Reader, LeavesDataAfterTheStreamUnread) {
-  Bytes first = mixedBytes(5000, 1);
-  Bytes second = mixedBytes(5000, 2);
-  Bytes stream = test::bz2Compress(first);
-  const std::size_t length = stream.size();
-  Bytes next = test::bz2Compress(second);
-  stream.insert(stream.end(), next.begin(), next.end());
-
-  Bzip2Reader reader(stream);
-  Bytes out(first.size() + 1);
-  Result<std::size_t> got = reader.readSome(out);
-  ASSERT_TRUE(got.ok()) << got.text();
-  EXPECT_EQ(*got, first.size());
-  EXPECT_EQ(reader.compressedSize(), length);
-  out.resize(*got);
-  EXPECT_EQ(out, first);
-
-  Bytes garbage = test::bz2Compress(first);
-  garbage.insert(garbage.end(), {'n', 'o', 't', 0xff});
-  EXPECT_EQ(*bunzip2(garbage), first);
 }
 
 TEST(Bzip2Reader, ReadsOnlyTheBlocksItNeeds) {
@@ -192,6 +128,27 @@ TEST(Bzip2Reader, EveryCutIsAnError) {
     Result<Bytes> out = bunzip2(ByteView(stream).first(len));
     ASSERT_FALSE(out.ok()) << "cut at " << len;
     EXPECT_EQ(out.text(), "bzip2 data ends early") << "cut at " << len;
+  }
+}
+
+// Inputs the fuzzers reported, kept so that they stay harmless.
+TEST(Bzip2Reader, FuzzFindingsAgreeWithTheReference) {
+  const Bytes findings[] = {
+      // bunzip2_fuzzer, reported as slow (11 s on a starved process; a few
+      // milliseconds alone): a damaged level 5 stream, then a level 4 one.
+      {0x42, 0x5a, 0x68, 0x35, 0x31, 0x41, 0x59, 0x26, 0x53, 0x59, 0xb4, 0x13, 0xf6,
+       0x41, 0x00, 0x00, 0x02, 0x10, 0x81, 0x80, 0x20, 0x00, 0x70, 0x00, 0x80, 0x00,
+       0x08, 0x20, 0x00, 0x30, 0xc0, 0x04, 0x93, 0x47, 0xa9, 0xac, 0xba, 0x11, 0x6f,
+       0x42, 0x5a, 0x68, 0x34, 0x31, 0x41, 0x59, 0x26, 0x53, 0x59, 0x06, 0x00, 0xe5,
+       0xa3, 0xc1, 0xec, 0x00, 0x00, 0x01, 0x78, 0x3d, 0x80},
+  };
+  for (const Bytes& input : findings) {
+    Result<Bytes> ours = bunzip2(input);
+    Result<Bytes> reference = test::bz2Reference(input);
+    ASSERT_EQ(ours.ok(), reference.ok());
+    if (ours.ok()) {
+      EXPECT_EQ(*ours, *reference);
+    }
   }
 }
 

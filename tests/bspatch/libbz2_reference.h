@@ -12,9 +12,10 @@ namespace vh::test {
 /// `data` compressed by libbz2 at `level` (1..9).
 Bytes bz2Compress(ByteView data, int level = 9);
 
-/// What libbz2 decompresses from the stream at the start of `compressed`,
-/// or an error naming its return code, or an error when the output would pass
-/// `limit` bytes.
+/// What libbz2 decompresses from the stream at the start of `compressed`
+/// and from each stream that follows it directly ("BZh" and a level digit
+/// after a stream's end), or an error naming its return code, or an error
+/// when the output would pass `limit` bytes.
 Result<Bytes> bz2Reference(ByteView compressed, std::size_t limit = SIZE_MAX);
 
 /// The mask that a randomised block XORs over its transformed bytes, from
