@@ -38,9 +38,13 @@ class IndexReader {
   std::size_t at_ = 0;
 };
 
+// Without the system's SHA-256 nothing can be verified, so nothing is
+// rejected here either: the run stops at its first digest of a game file with
+// that reason, before it changes anything.
 bool sameDigest(ByteView data, ByteView digest) {
   const auto actual = platform::sha256(data);
-  return std::equal(actual.begin(), actual.end(), digest.begin(), digest.end());
+  if (!actual) return true;
+  return std::equal(actual->begin(), actual->end(), digest.begin(), digest.end());
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ Status checkNames(const std::vector<const StoreFile*>& sorted) {
 }
 
 // The index for `sorted`, with data offsets that count from its first byte.
-Bytes makeIndex(const std::vector<const StoreFile*>& sorted) {
+Result<Bytes> makeIndex(const std::vector<const StoreFile*>& sorted) {
   std::size_t indexSize = format::kIndexMagic.size() + 4;
   for (const StoreFile* f : sorted) indexSize += 4 + f->name.size() + 8 + 8 + format::kDigestSize;
   Bytes index;
@@ -84,7 +84,8 @@ Bytes makeIndex(const std::vector<const StoreFile*>& sorted) {
     putU64(index, offset);
     putU64(index, f->data.size());
     const auto digest = platform::sha256(f->data);
-    index.insert(index.end(), digest.begin(), digest.end());
+    if (!digest) return digest.error();
+    index.insert(index.end(), digest->begin(), digest->end());
     offset += f->data.size();
   }
   return index;
@@ -102,7 +103,9 @@ Result<Bytes> layPayload(ByteView blankPatcher, const std::vector<StoreFile>& fi
             [](const StoreFile* a, const StoreFile* b) { return a->name < b->name; });
   if (Status named = checkNames(sorted); !named) return named.error();
 
-  const Bytes index = makeIndex(sorted);
+  const auto made = makeIndex(sorted);
+  if (!made) return made.error();
+  const Bytes& index = *made;
   const std::size_t offset =
       (blankPatcher.size() + format::kAlignment - 1) / format::kAlignment * format::kAlignment;
   std::size_t total = offset + index.size();
@@ -119,7 +122,8 @@ Result<Bytes> layPayload(ByteView blankPatcher, const std::vector<StoreFile>& fi
   setU64(fields + format::kOffsetAt, offset);
   setU64(fields + format::kIndexSizeAt, index.size());
   const auto digest = platform::sha256(index);
-  std::memcpy(fields + format::kDigestAt, digest.data(), digest.size());
+  if (!digest) return digest.error();
+  std::memcpy(fields + format::kDigestAt, digest->data(), digest->size());
   return out;
 }
 

@@ -147,7 +147,7 @@ TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
   std::vector<std::string> sums;
   for (const auto& [name, content] : tree) {
     if (name.back() != '/' && name != "SHA256SUMS") {
-      sums.push_back(sha(asBytes(content)) + "  " + name);
+      sums.push_back(sha(asBytes(content)).value() + "  " + name);
     }
   }
   EXPECT_EQ(lines(tree["SHA256SUMS"]), sums);
