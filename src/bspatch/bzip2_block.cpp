@@ -249,7 +249,20 @@ void BlockDecoder::inverseTransform() {
     ahead = next >> 8;
     behind = previous >> 8;
   }
+  // In a valid block the positions form one cycle, and the two walks meet.
+  // In a damaged one they may form several, and a walk from one end gives
+  // other bytes than a walk from the other; the reference decoder walks
+  // forwards only, so the block's checksum must judge those bytes.
+  const bool met = first == last ? (links[behind] >> 8) == ahead : ahead == behind;
   if (first < last) out[first] = static_cast<std::uint8_t>(links[ahead]);
+  if (!met) {
+    std::uint32_t pos = links[origin_] >> 8;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::uint32_t entry = links[pos];
+      out[k] = static_cast<std::uint8_t>(entry);
+      pos = entry >> 8;
+    }
+  }
 }
 
 void BlockDecoder::derandomise() {
