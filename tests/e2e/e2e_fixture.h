@@ -114,20 +114,29 @@ class E2E : public ::testing::Test {
 
   static Tree originalTree() { return vh::test::readTree(vh::test::sampleDir() / "original"); }
 
+  // How to start a program (under Wine for the Windows build) with its
+  // arguments, from the folder `cwd`.
+  static vh::test::ProcessSpec job(const fs::path& exe, std::vector<std::string> args,
+                                   const fs::path& cwd) {
+    vh::test::ProcessSpec spec;
+    if (underWine()) spec.argv.push_back(kWineRun);
+    spec.argv.push_back(exe.string());
+    for (auto& a : args) spec.argv.push_back(std::move(a));
+    spec.cwd = cwd.string();
+    return spec;
+  }
+
   // Runs a patcher with the game folder (relative to the temporary folder)
   // as its argument, unless `args` says otherwise.
   ProcessResult run(const std::string& name, std::vector<std::string> args,
                     const std::string& input = "",
                     std::optional<std::string> noPause = std::string("1"),
                     const fs::path& exe = {}) {
-    vh::test::ProcessSpec job;
-    if (underWine()) job.argv.push_back(kWineRun);
-    job.argv.push_back(exe.empty() ? patcher(name).string() : exe.string());
-    for (auto& a : args) job.argv.push_back(std::move(a));
-    job.input = input;
-    job.env["VHPATCH_NOPAUSE"] = std::move(noPause);
-    job.cwd = temp.str();
-    return vh::test::runProcess(job);
+    vh::test::ProcessSpec spec =
+        job(exe.empty() ? patcher(name) : exe, std::move(args), temp.path());
+    spec.input = input;
+    spec.env["VHPATCH_NOPAUSE"] = std::move(noPause);
+    return vh::test::runProcess(spec);
   }
 
   ProcessResult patch(const std::string& input = "") { return run("sample", {"game"}, input); }
@@ -137,14 +146,10 @@ class E2E : public ::testing::Test {
   static ProcessResult runFrom(const fs::path& cwd, const fs::path& exe,
                                std::vector<std::string> args,
                                const std::string& dllOverrides = "") {
-    vh::test::ProcessSpec job;
-    if (underWine()) job.argv.push_back(kWineRun);
-    job.argv.push_back(exe.string());
-    for (auto& a : args) job.argv.push_back(std::move(a));
-    job.env["VHPATCH_NOPAUSE"] = "1";
-    if (!dllOverrides.empty()) job.env["WINEDLLOVERRIDES"] = dllOverrides;
-    job.cwd = cwd.string();
-    return vh::test::runProcess(job);
+    vh::test::ProcessSpec spec = job(exe, std::move(args), cwd);
+    spec.env["VHPATCH_NOPAUSE"] = "1";
+    if (!dllOverrides.empty()) spec.env["WINEDLLOVERRIDES"] = dllOverrides;
+    return vh::test::runProcess(spec);
   }
 
   // The game folder as the patcher shows it when it is its own folder.
