@@ -32,7 +32,10 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 
 step "Windows tests under Wine"
-run_ctest --preset windows -j2
+# Wine now and then fails to start a program at all (no output, a failing
+# status, in about one run of several hundred under load); a test that fails
+# twice in a row is a real failure.
+run_ctest --preset windows -j2 --repeat until-pass:2
 
 step "The Windows patcher in a real terminal (tmux), non-ASCII game folder"
 if bash scripts/wine-interactive-check.sh build/windows/tests/e2e/patchers/vh-e2e-sample.exe \
