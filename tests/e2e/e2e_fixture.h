@@ -118,12 +118,12 @@ class E2E : public ::testing::Test {
   // arguments, from the folder `cwd`.
   static vh::test::ProcessSpec job(const fs::path& exe, std::vector<std::string> args,
                                    const fs::path& cwd) {
-    vh::test::ProcessSpec spec;
-    if (underWine()) spec.argv.push_back(kWineRun);
-    spec.argv.push_back(exe.string());
-    for (auto& a : args) spec.argv.push_back(std::move(a));
-    spec.cwd = cwd.string();
-    return spec;
+    vh::test::ProcessSpec launch;
+    if (underWine()) launch.argv.push_back(kWineRun);
+    launch.argv.push_back(exe.string());
+    for (auto& a : args) launch.argv.push_back(std::move(a));
+    launch.cwd = cwd.string();
+    return launch;
   }
 
   // Runs a patcher with the game folder (relative to the temporary folder)
@@ -132,11 +132,11 @@ class E2E : public ::testing::Test {
                     const std::string& input = "",
                     std::optional<std::string> noPause = std::string("1"),
                     const fs::path& exe = {}) {
-    vh::test::ProcessSpec spec =
+    vh::test::ProcessSpec launch =
         job(exe.empty() ? patcher(name) : exe, std::move(args), temp.path());
-    spec.input = input;
-    spec.env["VHPATCH_NOPAUSE"] = std::move(noPause);
-    return vh::test::runProcess(spec);
+    launch.input = input;
+    launch.env["VHPATCH_NOPAUSE"] = std::move(noPause);
+    return vh::test::runProcess(launch);
   }
 
   ProcessResult patch(const std::string& input = "") { return run("sample", {"game"}, input); }
@@ -146,10 +146,10 @@ class E2E : public ::testing::Test {
   static ProcessResult runFrom(const fs::path& cwd, const fs::path& exe,
                                std::vector<std::string> args,
                                const std::string& dllOverrides = "") {
-    vh::test::ProcessSpec spec = job(exe, std::move(args), cwd);
-    spec.env["VHPATCH_NOPAUSE"] = "1";
-    if (!dllOverrides.empty()) spec.env["WINEDLLOVERRIDES"] = dllOverrides;
-    return vh::test::runProcess(spec);
+    vh::test::ProcessSpec launch = job(exe, std::move(args), cwd);
+    launch.env["VHPATCH_NOPAUSE"] = "1";
+    if (!dllOverrides.empty()) launch.env["WINEDLLOVERRIDES"] = dllOverrides;
+    return vh::test::runProcess(launch);
   }
 
   // The game folder as the patcher shows it when it is its own folder.
