@@ -8,18 +8,14 @@
 # its own; a cross build makes it in a native sub-build of this project
 # (VHPATCH_LAY_ONLY) under <build>/host-tools.
 
-# The patcher program, linked as one self-contained file: on Linux only the
-# C library is loaded from the system.
+# The patcher program, linked as one self-contained file.
 function(vhpatch_add_program name)
   add_executable(${name})
   vhpatch_warnings(${name})
   target_link_libraries(${name} PRIVATE vh_app vh_entry)
+  vhpatch_self_contained(${name})
   if(WIN32)
-    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -municode)
-  elseif(NOT VHPATCH_SANITIZE)
-    # (The sanitizer runtimes are shared libraries and expect a shared C++
-    # runtime beside them.)
-    target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++)
+    target_link_options(${name} PRIVATE -municode)
   endif()
 endfunction()
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when missing.
-# Runs as root (or through sudo when available).
+# and fetches the Debian source packages of the libraries that the builds
+# compile themselves (see cmake/Dependencies.cmake). Runs as root (or through
+# sudo when available).
 #
 #   scripts/install-deps.sh           everything: both builds, every test, fuzzing, benchmarks
 #   scripts/install-deps.sh --demo    the native build only (scripts/demo.sh)
@@ -11,9 +13,10 @@ set -euo pipefail
 native=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev  # unit tests and benchmarks
-  libssl-dev                        # SHA-256 (libcrypto) in the native build
+  nettle-dev                        # SHA-256 in the native build
   nlohmann-json3-dev                # JSON reader (header-only, both builds)
   libbz2-dev libdivsufsort-dev      # the release maker's differ (and test oracle)
+  dpkg-dev                          # apt-get source unpacks with dpkg-source
 )
 windows=(
   g++-mingw-w64-x86-64-posix        # the Windows build
@@ -23,6 +26,7 @@ testing=(
   wine64                            # runs the Windows build's tests
   bzip2 pbzip2 bsdiff               # test oracles for the patch engine
   osslsigncode openssl              # signing a laid patcher in the e2e tests
+  libssl-dev                        # the SHA-256 floor in the benchmarks
   unicode-data                      # source of the case-folding table
   clang-14 libclang-rt-14-dev       # fuzzing with sanitizers
   hyperfine time eatmydata tmux     # benchmarks and the interactive console check
@@ -32,18 +36,56 @@ case "${1:-}" in
   --demo) packages=("${native[@]}") ;;
   --kit) packages=("${native[@]}" "${windows[@]}") ;;
   "") packages=("${native[@]}" "${windows[@]}" "${testing[@]}") ;;
-  *) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+updated=0
+apt_update() { [ "$updated" = 1 ] || $sudo apt-get update -qq; updated=1; }
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  apt_update
+  $sudo apt-get install -y -qq "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+# Debian builds libbz2 and libdivsufsort for neither MinGW nor, in the case
+# of libdivsufsort, as a static archive, so the builds compile them from the
+# same Debian source packages as the installed binary packages, at exactly
+# their versions. apt checks the source files against the signed archive
+# index as it does binary packages, and dpkg-source checks them against the
+# .dsc before unpacking and applying Debian's patches. Each package lands in
+# sources/NAME, with its version in sources/NAME.version.
+cache=/var/cache/vhpatch/sources
+fetch_source() {  # fetch_source SOURCE_PACKAGE BINARY_PACKAGE
+  local name=$1 version
+  version=$(dpkg-query -W -f='${source:Version}' "$2")
+  [ "$(cat "$cache/$name.version" 2>/dev/null)" = "$version" ] && [ -d "$cache/$name" ] && return
+  if [ -z "$(apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -x Sources)" ]; then
+    # The same archives as the binary packages, for sources.
+    local list=/etc/apt/sources.list.d/debian.sources
+    [ -f "$list" ] || { echo "install-deps: no $list to derive a deb-src entry from" >&2; exit 1; }
+    sed 's/^Types: deb$/Types: deb-src/' "$list" | $sudo tee /etc/apt/sources.list.d/vhpatch-src.sources >/dev/null
+    updated=0
+  fi
+  apt_update
+  echo "Fetching the source package $name $version"
+  local work
+  work=$($sudo mktemp -d "${cache%/*}/fetch.XXXXXX")
+  # apt downloads as its own unprivileged user where it may write.
+  ! id _apt >/dev/null 2>&1 || $sudo chown _apt "$work"
+  (cd "$work" && $sudo apt-get source -qq "$name=$version" >/dev/null)
+  $sudo rm -rf "$cache/$name"
+  $sudo mv "$work/$name-${version%%-*}" "$cache/$name"
+  echo "$version" | $sudo tee "$cache/$name.version" >/dev/null
+  $sudo rm -rf "$work"
+}
+$sudo mkdir -p "$cache"
+fetch_source bzip2 libbz2-dev
+fetch_source libdivsufsort libdivsufsort-dev

@@ -3,8 +3,8 @@
 #   DIR/vh-release                          the release tool (Linux x86-64)
 #   DIR/blank/VH-Multilingual-Patch.exe     the blank Windows patcher
 #   DIR/blank/VH-Multilingual-Patch         the blank Linux patcher
-#   DIR/lib/                                libdivsufsort (Debian has no archive of it)
-# The kit is relocatable: copy the folder anywhere and run DIR/vh-release.
+# Each program is one self-contained file (the Linux ones fully static). The
+# kit is relocatable: copy the folder anywhere and run DIR/vh-release.
 #
 #   scripts/make-release-kit.sh DIR
 set -euo pipefail

@@ -3,7 +3,7 @@
 // file and the patch, fill a buffer of the new file's size (NEW is only
 // asked for its size) from the old bytes, hash it with SHA-256 as the
 // patcher hashes every built file, and write it to OUT.
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include <cstdio>
 #include <cstring>
@@ -50,13 +50,15 @@ int main(int argc, char** argv) {
     std::memcpy(next.get() + done, old.bytes.get(), n);
     done += n;
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(next.get(), newSize, digest, &length, EVP_sha256(), nullptr);
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, newSize, next.get());
+  unsigned char digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, sizeof digest, digest);
   std::FILE* f = std::fopen(argv[4], "wb");
   if (!f || std::fwrite(next.get(), 1, newSize, f) != newSize || std::fclose(f) != 0) {
     std::fprintf(stderr, "bspatch-io-floor: cannot write %s\n", argv[4]);
     return 1;
   }
-  return length == 32 ? 0 : 1;
+  return 0;
 }

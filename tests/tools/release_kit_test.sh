@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The release kit copied elsewhere and run with an empty environment makes
-# the demo release: vh-release needs nothing from the system but the C
-# library, and runs no program from outside the kit.
+# The release kit holds its programs and nothing else, each one file that
+# needs no library and no loader; copied elsewhere and run with an empty
+# environment, it makes the demo release, running no program from outside
+# the kit.
 #   release_kit_test.sh KIT VH_DEMOGAME REPO
 # Exits with 77 (skipped) when the kit has no Windows blank (no Windows
 # build beside this one).
@@ -16,14 +17,20 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$kit" "$work/kit"
 tool="$work/kit/vh-release"
 
-# Only the C library comes from the system; every other library that the
-# loader starts lies in the kit.
-from_system=$(env -i PATH= LD_DEBUG=libs "$tool" --help 2>&1 >/dev/null |
-  sed -n 's/.*calling init: //p' | grep -v -e "^$work/kit/" -e '/libc\.so\.6$' -e '/ld-linux-x86-64\.so\.2$' || true)
-if [ -n "$from_system" ]; then
-  echo "vh-release loads from the system: $from_system"
+kit_files=$(cd "$work/kit" && find . ! -type d | LC_ALL=C sort | sed 's|^\./||')
+expected=$(printf '%s\n' blank/VH-Multilingual-Patch blank/VH-Multilingual-Patch.exe vh-release)
+if [ "$kit_files" != "$expected" ]; then
+  printf 'the kit holds:\n%s\nexpected:\n%s\n' "$kit_files" "$expected"
   exit 1
 fi
+# A program with neither a program interpreter nor a dynamic section is
+# started by the kernel alone and loads no library.
+for program in "$tool" "$work/kit/blank/VH-Multilingual-Patch"; do
+  if readelf --program-headers --wide "$program" | grep -q -e INTERP -e DYNAMIC; then
+    echo "$program is linked dynamically"
+    exit 1
+  fi
+done
 
 "$demogame" "$work/orig" "$work/trans" >/dev/null
 cd "$work"

@@ -1,25 +1,24 @@
 #include "sha256_hex.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/platform.h"
 
 namespace vh::mkpayload {
 
 std::string sha256Hex(ByteView data) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+  auto digest = platform::sha256(data);
+  if (!digest) {
     // Without digests no payload can be trusted; there is nothing to fall back on.
-    std::fputs("vh-mkpayload: SHA-256 is not available\n", stderr);
+    std::fprintf(stderr, "vh-mkpayload: %s\n", digest.error().text.c_str());
     std::abort();
   }
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kDigits[digest[i] >> 4]);
-    hex.push_back(kDigits[digest[i] & 0x0f]);
+  for (std::uint8_t byte : *digest) {
+    hex.push_back(kDigits[byte >> 4]);
+    hex.push_back(kDigits[byte & 0x0f]);
   }
   return hex;
 }

@@ -1,18 +1,20 @@
-// SHA-256 through OpenSSL's libcrypto.
-#include <openssl/evp.h>
+// SHA-256 through Nettle. The Linux programs are linked fully static, and
+// Nettle's hash functions are plain code that loads nothing at run time (no
+// providers or engines through dlopen(), as OpenSSL's libcrypto has), so the
+// digest works the same on any Linux system.
+#include <nettle/sha2.h>
 
 #include "platform/platform.h"
 
 namespace vh::platform {
 
 Result<std::array<std::uint8_t, 32>> sha256(ByteView data) {
+  static_assert(SHA256_DIGEST_SIZE == 32);
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, data.size(), data.data());
   std::array<std::uint8_t, 32> digest{};
-  unsigned int size = 0;
-  // An in-memory digest fails only when the library itself is broken.
-  if (EVP_Digest(data.data(), data.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1 ||
-      size != digest.size()) {
-    return Error{"SHA-256 failed in libcrypto"};
-  }
+  sha256_digest(&context, digest.size(), digest.data());
   return digest;
 }
 
