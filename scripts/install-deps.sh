@@ -16,6 +16,7 @@ native=(
   nettle-dev                        # SHA-256 in the native build
   nlohmann-json3-dev                # JSON reader (header-only, both builds)
   libbz2-dev libdivsufsort-dev      # the release maker's differ (and test oracle)
+                                    # (their versions pin the source packages below)
   dpkg-dev                          # apt-get source unpacks with dpkg-source
 )
 windows=(
@@ -26,7 +27,6 @@ testing=(
   wine64                            # runs the Windows build's tests
   bzip2 pbzip2 bsdiff               # test oracles for the patch engine
   osslsigncode openssl              # signing a laid patcher in the e2e tests
-  libssl-dev                        # the SHA-256 floor in the benchmarks
   unicode-data                      # source of the case-folding table
   clang-14 libclang-rt-14-dev       # fuzzing with sanitizers
   hyperfine time eatmydata tmux     # benchmarks and the interactive console check
@@ -68,10 +68,17 @@ fetch_source() {  # fetch_source SOURCE_PACKAGE BINARY_PACKAGE
   version=$(dpkg-query -W -f='${source:Version}' "$2")
   [ "$(cat "$cache/$name.version" 2>/dev/null)" = "$version" ] && [ -d "$cache/$name" ] && return
   if [ -z "$(apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -x Sources)" ]; then
-    # The same archives as the binary packages, for sources.
-    local list=/etc/apt/sources.list.d/debian.sources
-    [ -f "$list" ] || { echo "install-deps: no $list to derive a deb-src entry from" >&2; exit 1; }
-    sed 's/^Types: deb$/Types: deb-src/' "$list" | $sudo tee /etc/apt/sources.list.d/vhpatch-src.sources >/dev/null
+    # The same archives as the binary packages, for sources: Debian 12
+    # lists them in deb822 form, older systems in one-line form.
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        $sudo tee /etc/apt/sources.list.d/vhpatch-src.sources >/dev/null
+    elif grep -q '^deb ' /etc/apt/sources.list 2>/dev/null; then
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/vhpatch-src.list >/dev/null
+    else
+      echo "install-deps: no Debian archive listed to fetch sources from" >&2
+      exit 1
+    fi
     updated=0
   fi
   apt_update
@@ -82,7 +89,8 @@ fetch_source() {  # fetch_source SOURCE_PACKAGE BINARY_PACKAGE
   ! id _apt >/dev/null 2>&1 || $sudo chown _apt "$work"
   (cd "$work" && $sudo apt-get source -qq "$name=$version" >/dev/null)
   $sudo rm -rf "$cache/$name"
-  $sudo mv "$work/$name-${version%%-*}" "$cache/$name"
+  # (the one folder that dpkg-source unpacked, beside the files it checked)
+  $sudo mv "$(find "$work" -mindepth 1 -maxdepth 1 -type d)" "$cache/$name"
   echo "$version" | $sudo tee "$cache/$name.version" >/dev/null
   $sudo rm -rf "$work"
 }
