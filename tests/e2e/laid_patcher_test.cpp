@@ -107,16 +107,13 @@ TEST_F(LaidPatcher, LayingKeepsTheExecutablesShape) {
     EXPECT_NE(blank.find("(Windows CUI)"), std::string::npos);
     EXPECT_NE(blank.find("Entry 2 0000000000000000 00000000 Resource Directory"),
               std::string::npos);
-  } else if (VH_E2E_ONLY_LIBC) {
-    std::string needed;
-    for (std::size_t at = blank.find("NEEDED"); at != std::string::npos;
-         at = blank.find("NEEDED", at + 1)) {
-      needed += blank.substr(at, blank.find('\n', at) - at) + "\n";
-    }
-    // Only the C library: libc and its dynamic loader.
-    EXPECT_EQ(needed,
-              "NEEDED               libc.so.6\n"
-              "NEEDED               ld-linux-x86-64.so.2\n");
+  } else if (VH_E2E_STATIC) {
+    // No program interpreter and no dynamic section: the kernel starts the
+    // patcher alone and no library of the system is loaded.
+    EXPECT_NE(blank.find("LOAD off"), std::string::npos);
+    EXPECT_EQ(blank.find("INTERP off"), std::string::npos);
+    EXPECT_EQ(blank.find("Dynamic Section"), std::string::npos);
+    EXPECT_EQ(blank.find("NEEDED"), std::string::npos);
   }
 }
 
