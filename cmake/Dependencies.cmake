@@ -65,7 +65,9 @@ set(divsufsort_args
   -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
   "-DCMAKE_C_FLAGS=-ffile-prefix-map=${divsufsort_source}/= -ffile-prefix-map=${divsufsort_build}/="
-  -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DIVSUFSORT64=OFF)
+  -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DIVSUFSORT64=OFF
+  # (its CMake files are written for CMake 2.4)
+  -DCMAKE_WARN_DEPRECATED=OFF)
 if(CMAKE_TOOLCHAIN_FILE)
   list(APPEND divsufsort_args -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE})
 endif()
