@@ -138,13 +138,15 @@ TEST_F(BusyFileTest, OperationsWaitOutAShortHold) {
     letGoAfter(held, 300);
     const Status done = c.operation();
     EXPECT_TRUE(done.ok()) << done.text();
-    releaser_.join();
+    // Before the holder's thread ends, so that a name whose deletion is
+    // still pending shows.
     if (c.gone) {
       EXPECT_EQ(attributes(c.gone), INVALID_FILE_ATTRIBUTES);
     }
     if (c.content) {
       EXPECT_EQ(get(c.content), "new");
     }
+    releaser_.join();
     ASSERT_TRUE(fs().removeTree(path("tree")).ok());
   }
 }
