@@ -28,8 +28,8 @@ DWORD openError(const std::wstring& apiPath, DWORD access, bool* deletePending =
       apiPath.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) return GetLastError();
-  FILE_STANDARD_INFO info;
   if (deletePending != nullptr) {
+    FILE_STANDARD_INFO info;
     *deletePending =
         GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info) &&
         info.DeletePending;
@@ -48,6 +48,13 @@ bool heldByAnotherProgram(const std::wstring& apiPath) {
   // which needs no right that a player lacks on a file they can see; a file
   // the player may not delete lets them be read.
   return isAccessRefusal(error) && isAccessRefusal(openError(apiPath, FILE_READ_ATTRIBUTES));
+}
+
+bool refusedByHolder(DWORD error, const std::wstring& apiPath, const std::wstring* otherApiPath) {
+  const bool held =
+      isAccessRefusal(error) && (heldByAnotherProgram(apiPath) ||
+                                 (otherApiPath != nullptr && heldByAnotherProgram(*otherApiPath)));
+  return worthRetrying(error, held);
 }
 
 bool waitUntilGone(const std::wstring& apiPath) {

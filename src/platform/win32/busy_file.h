@@ -35,6 +35,12 @@ bool worthRetrying(DWORD error, bool held);
 /// program lets go and no one may open it meanwhile).
 bool heldByAnotherProgram(const std::wstring& apiPath);
 
+/// Whether an operation on `apiPath` (and on `otherApiPath`, which may be
+/// null) that was refused with `error` may succeed once another program lets
+/// go of one of them. Only an access refusal needs a look at the files.
+bool refusedByHolder(DWORD error, const std::wstring& apiPath,
+                     const std::wstring* otherApiPath = nullptr);
+
 /// Runs `attempt` (which gives ERROR_SUCCESS or the error of its system
 /// call) and tries it again after each wait of kBusyWaits while another
 /// program holds `apiPath` or `otherApiPath` (may be null). Gives the last
@@ -44,13 +50,7 @@ DWORD retryWhileHeld(Attempt attempt, const std::wstring& apiPath,
                      const std::wstring* otherApiPath = nullptr) {
   DWORD error = attempt();
   for (DWORD wait : kBusyWaits) {
-    if (error == ERROR_SUCCESS) break;
-    // Which file refuses access, and why, costs an open to tell; only an
-    // access refusal needs it.
-    const bool held = (error == ERROR_ACCESS_DENIED || error == ERROR_DELETE_PENDING) &&
-                      (heldByAnotherProgram(apiPath) ||
-                       (otherApiPath != nullptr && heldByAnotherProgram(*otherApiPath)));
-    if (!worthRetrying(error, held)) break;
+    if (error == ERROR_SUCCESS || !refusedByHolder(error, apiPath, otherApiPath)) break;
     Sleep(wait);
     error = attempt();
   }

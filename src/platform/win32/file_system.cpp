@@ -216,8 +216,7 @@ class Win32FileSystem final : public FileSystem {
           return file.valid() ? DWORD{ERROR_SUCCESS} : GetLastError();
         },
         wide);
-    if (error == ERROR_SUCCESS) return false;
-    return win32::worthRetrying(error, win32::heldByAnotherProgram(wide));
+    return error != ERROR_SUCCESS && win32::refusedByHolder(error, wide);
   }
 
   Status removeTree(const std::string& path) override {
