@@ -7,6 +7,7 @@
 #
 #   bench/run/wine.sh [PATCHER.exe ...]
 #
+# Each is run 20 times after two warm-ups, on a fresh copy of the game.
 # Default: build/windows/VH-Multilingual-Patch.exe. The demo game comes from
 # build/linux (a Release build).
 set -euo pipefail
@@ -32,6 +33,6 @@ for p in "${patchers[@]}"; do
   restore+=(--prepare "$(fresh patched)" -n "restore run, $p" "sh -c 'echo R | $wine $exe game'")
 done
 cd "$work"
-hyperfine --warmup 1 --runs 10 --export-markdown "$work/patch.md" "${patch[@]}"
-hyperfine --warmup 1 --runs 10 --export-markdown "$work/restore.md" "${restore[@]}"
+hyperfine --warmup 2 --runs 20 --export-markdown "$work/patch.md" "${patch[@]}"
+hyperfine --warmup 2 --runs 20 --export-markdown "$work/restore.md" "${restore[@]}"
 cat "$work/patch.md" "$work/restore.md"
