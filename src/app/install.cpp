@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/digest.h"
+#include "app/files_in_use.h"
 #include "app/names.h"
 #include "app/run.h"
 #include "bspatch/bspatch.h"
@@ -100,6 +101,10 @@ int installPatch(Session& session, const Game& game) {
                         " folder already exists here. Move or delete it and run again. Nothing "
                         "was changed.");
   }
+
+  std::vector<FileToChange> replaced;
+  for (const entry& row : game.rows) replaced.push_back({row.Target, destinationOf(game, row)});
+  if (Status free = checkNoneInUse(session.fs, replaced); !free) return session.fail(free.text());
 
   const std::string backupDir = platform::joinPath(game.gameDir, names::kBackupDir);
   session.print("\nBacking up your original files to " + std::string(names::kBackupDir) + " ...");

@@ -1,5 +1,6 @@
 // Restoring the original files from the backup folder.
 #include "app/digest.h"
+#include "app/files_in_use.h"
 #include "app/names.h"
 #include "app/run.h"
 #include "gamefs/find_ci.h"
@@ -70,6 +71,29 @@ Status putBack(Session& session, const std::string& gameDir, const entry& row,
   return written;
 }
 
+// Every file the restore will write over or remove, backup files last, as
+// found now.
+std::vector<FileToChange> filesToChange(Session& session, const std::string& gameDir,
+                                        const std::vector<entry>& rows,
+                                        const std::vector<FileToChange>& backupFiles) {
+  std::vector<FileToChange> files;
+  for (const entry& row : rows) {
+    if (FoundPath target = findCI(session.fs, gameDir, row.Target); target.found) {
+      files.push_back({row.Target, std::move(target.path)});
+    }
+  }
+  const std::string docs = std::string(names::kDocsDir) + "/";
+  for (const std::string& extra :
+       {std::string(names::kLanguageList), std::string(names::kReadme),
+        docs + std::string(names::kDocs[0]), docs + std::string(names::kDocs[1])}) {
+    if (FoundPath found = findCI(session.fs, gameDir, extra); found.found) {
+      files.push_back({extra, std::move(found.path)});
+    }
+  }
+  files.insert(files.end(), backupFiles.begin(), backupFiles.end());
+  return files;
+}
+
 // Removes what the patch added besides the targets; failures are ignored.
 void removeExtras(Session& session, const std::string& gameDir) {
   for (std::string_view name : {names::kLanguageList, names::kReadme}) {
@@ -104,6 +128,7 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
 
   // The whole backup is verified before anything changes.
   std::map<std::string, Bytes> savedOriginals;
+  std::vector<FileToChange> backupFiles;
   for (const entry& row : rows) {
     if (!row.inPlace()) continue;
     FoundPath saved = findCI(session.fs, backupDir, row.Source);
@@ -117,6 +142,12 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
       return session.fail("backup of " + row.Source + " is damaged. Nothing was changed.");
     }
     savedOriginals[row.Source] = std::move(*content);
+    backupFiles.push_back({std::string(names::kBackupDir) + "/" + row.Source, saved.path});
+  }
+
+  if (Status free = checkNoneInUse(session.fs, filesToChange(session, gameDir, rows, backupFiles));
+      !free) {
+    return session.fail(free.text());
   }
 
   freeRoom(session, gameDir, rows);

@@ -29,7 +29,10 @@ struct WriteOptions {
   bool flush = false;
 };
 
-/// File system operations, all on whole files. Tests substitute fakes.
+/// File system operations, all on whole files. Tests substitute fakes. On
+/// Windows, a remove, a rename, a folder removal or the creation of a file
+/// that another program blocks for a moment is tried again for about 5
+/// seconds before its error is given.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -43,8 +46,7 @@ class FileSystem {
 
   /// Writes a whole file, created with permission bits 0644 (not read-only on
   /// Windows) or truncated ("open"/"write"/"close" errors).
-  virtual Status writeFile(const std::string& path, ByteView data,
-                           WriteOptions options) = 0;
+  virtual Status writeFile(const std::string& path, ByteView data, WriteOptions options) = 0;
 
   /// Creates a folder and its missing ancestors with bits 0755 ("mkdir").
   virtual Status makeDirs(const std::string& path) = 0;
@@ -56,6 +58,12 @@ class FileSystem {
   /// Removes a whole tree; links inside it are removed as links and never
   /// followed. A path that does not exist is success.
   virtual Status removeTree(const std::string& path) = 0;
+
+  /// Whether another program holds a file so that it can't be replaced or
+  /// removed now, even after a short wait (Windows: the running game, or a
+  /// scanner that keeps the file). False where a file in use can be replaced
+  /// (POSIX), and for a file that can't be opened for another reason.
+  virtual bool inUse(const std::string& path) = 0;
 
   /// Renames a file, replacing an existing file at the destination ("rename").
   virtual Status rename(const std::string& from, const std::string& to) = 0;

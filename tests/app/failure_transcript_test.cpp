@@ -125,5 +125,46 @@ TEST_F(FailureTranscript, DiskFullWhileInstallingThenRestore) {
   EXPECT_TRUE(test::readTree(temp.path()) == test::readTree(test::sampleDir() / "original"));
 }
 
+// A file that another program holds (the running game, most often) stops a
+// patch before the backup folder is made, and a restore after its backup is
+// verified and before anything is freed or written: the run names the file,
+// and the folder is as it was.
+TEST_F(FailureTranscript, FileInUseStopsTheRunBeforeAnyChange) {
+  struct Case {
+    bool restore;
+    const char* held;
+  };
+  const Case cases[] = {
+      {false, "VH.EXE"},
+      {false, "DATA/MAPS.DAT"},
+      {true, "VH.EXE"},
+      {true, "SCRIPT/PtSCRIPT.DAT"},
+      {true, "VH-Multilingual-README.txt"},
+      {true, "VH-Multilingual-Backup/SAVE/NEWGAME.SAV"},
+  };
+  const std::string building = kBuilt.substr(0, kBuilt.find("\nBacking up"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.restore ? "restore, " : "patch, ") + c.held);
+    faulty.failIf = nullptr;
+    std::filesystem::remove_all(temp.path());
+    test::copyTree(test::sampleDir() / "original", temp.path());
+    if (c.restore) {
+      ASSERT_EQ(run("").first, 0);
+    }
+    const test::Tree before = test::readTree(temp.path());
+    failOn("inUse", path(c.held));
+    const std::string start =
+        c.restore ? "\nThis game is already patched.\n"
+                    "Type R and press Enter to restore the original files, or just press Enter "
+                    "to quit: \nRestoring original files...\n"
+                  : building;
+    EXPECT_EQ(run("R\n"),
+              std::make_pair(1, kHeader + game + "\n" + start + "\nERROR: " + c.held +
+                                    " is in use by another program (is the game running?). Close "
+                                    "it and run this program again.\nNothing was changed.\n"));
+    EXPECT_TRUE(test::readTree(temp.path()) == before);
+  }
+}
+
 }  // namespace
 }  // namespace vh

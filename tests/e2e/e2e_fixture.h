@@ -161,6 +161,24 @@ class E2E : public ::testing::Test {
   static std::string header(const std::string& folder = "game") {
     return kBanner + "Game folder: " + folder + "\n";
   }
+
+  // Checks a patch run of the sample that failed to create the temporary
+  // file of `target` during the install (the system's message in between).
+  static void expectCannotCreateTemporaryFile(const ProcessResult& result,
+                                              const std::string& target) {
+    EXPECT_EQ(result.status, 1);
+    const std::string expectedStart =
+        header() + kBuilding +
+        "\nBacking up your original files to VH-Multilingual-Backup ...\n"
+        "Installing...\n"
+        "\nERROR: cannot write " +
+        target + ": open " + shown("game", target + ".vhtmp") + ": ";
+    EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
+    EXPECT_TRUE(result.out.ends_with(
+        "\nRun this program again and choose R to restore, or copy the files back from "
+        "VH-Multilingual-Backup.\n"))
+        << result.out;
+  }
 };
 
 #define EXPECT_RUN(result, output, exitStatus) \

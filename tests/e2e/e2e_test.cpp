@@ -227,19 +227,7 @@ TEST_F(E2E, InstallFailureLeavesAGameThatCanBeRestored) {
   layOriginal();
   // A folder full of files where the save's temporary file must go.
   vh::test::writeFileText(game / "SAVE/NEWGAME.SAV.vhtmp/blocker", "x");
-  ProcessResult result = patch();
-  EXPECT_EQ(result.status, 1);
-  const std::string expectedStart =
-      header() + kBuilding +
-      "\nBacking up your original files to VH-Multilingual-Backup ...\n"
-      "Installing...\n"
-      "\nERROR: cannot write SAVE/NEWGAME.SAV: open " +
-      shown("game", "SAVE/NEWGAME.SAV.vhtmp") + ": ";
-  EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart);
-  EXPECT_TRUE(result.out.ends_with(
-      "\nRun this program again and choose R to restore, or copy the files back from "
-      "VH-Multilingual-Backup.\n"))
-      << result.out;
+  expectCannotCreateTemporaryFile(patch(), "SAVE/NEWGAME.SAV");
   fs::remove_all(game / "SAVE/NEWGAME.SAV.vhtmp");
   EXPECT_RUN(patch("R\n"), header() + kPartlyPatchedRestored, 0);
   EXPECT_TREE(originalTree());

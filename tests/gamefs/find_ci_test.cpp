@@ -44,6 +44,7 @@ class ListingFileSystem : public platform::FileSystem {
   Status makeDirs(const std::string&) override { return Error{"unused"}; }
   Status remove(const std::string&) override { return Error{"unused"}; }
   Status removeTree(const std::string&) override { return Error{"unused"}; }
+  bool inUse(const std::string&) override { return false; }
   Status rename(const std::string&, const std::string&) override { return Error{"unused"}; }
   Status syncDir(const std::string&) override { return Error{"unused"}; }
 

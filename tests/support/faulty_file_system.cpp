@@ -90,6 +90,13 @@ Status FaultyFileSystem::removeTree(const std::string& path) {
   return removed;
 }
 
+// Uncounted, as it changes nothing: the numbers of the operations that
+// change the disk stay as they were.
+bool FaultyFileSystem::inUse(const std::string& path) {
+  if (failIf && failIf("inUse", path)) return true;
+  return inner_.inUse(path);
+}
+
 Status FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   if (fails("rename", from)) return Error{"rename " + from + " " + to + ": injected failure"};
   if (!room_) return inner_.rename(from, to);

@@ -24,7 +24,9 @@ class FaultyFileSystem : public platform::FileSystem {
   /// a whole-file write there leaves half of its content behind.
   void killAt(int n) { failAt_ = n, kill_ = true; }
 
-  /// Fails every operation for which this returns true (by name and path).
+  /// Fails every operation for which this returns true (by name and path);
+  /// a failed "inUse" says that another program holds the file, and is not
+  /// counted.
   std::function<bool(const std::string& op, const std::string& path)> failIf;
 
   /// Whether flushes reach the disk; tests of logic switch them off for speed.
@@ -49,6 +51,7 @@ class FaultyFileSystem : public platform::FileSystem {
   Status makeDirs(const std::string& path) override;
   Status remove(const std::string& path) override;
   Status removeTree(const std::string& path) override;
+  bool inUse(const std::string& path) override;
   Status rename(const std::string& from, const std::string& to) override;
   Status syncDir(const std::string& path) override;
 

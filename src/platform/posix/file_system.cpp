@@ -212,6 +212,10 @@ class PosixFileSystem final : public FileSystem {
     return first;
   }
 
+  // A file that a program has open, even one running, can be removed and
+  // renamed over.
+  bool inUse(const std::string& /*path*/) override { return false; }
+
   Status rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) == 0) return {};
     return osError("rename", from + ' ' + to, errno);

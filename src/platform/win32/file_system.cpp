@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/api_path.h"
+#include "platform/win32/busy_file.h"
 #include "platform/win32/reparse_point.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
@@ -66,6 +67,21 @@ DWORD retryWithoutReadOnly(const std::wstring& path, DWORD attributes, DWORD err
 
 bool deleteFile(const wchar_t* path) { return DeleteFileW(path) != 0; }
 bool removeDirectory(const wchar_t* path) { return RemoveDirectoryW(path) != 0; }
+
+// One try at removing a file, a link or an empty folder: ERROR_SUCCESS or
+// the reason it was refused.
+DWORD removeOnce(const std::wstring& path) {
+  if (DeleteFileW(path.c_str())) return ERROR_SUCCESS;
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return error;
+  if (isDirectory(attributes)) {
+    // A folder, or a link to one, which RemoveDirectoryW removes as a link.
+    if (removeDirectory(path.c_str())) return ERROR_SUCCESS;
+    return retryWithoutReadOnly(path, attributes, GetLastError(), removeDirectory);
+  }
+  return retryWithoutReadOnly(path, attributes, error, deleteFile);
+}
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -133,9 +149,19 @@ class Win32FileSystem final : public FileSystem {
     const DWORD disposition = options.exclusive ? CREATE_NEW : CREATE_ALWAYS;
     DWORD flags = FILE_ATTRIBUTE_NORMAL;
     if (options.exclusive) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-    FileHandle file(CreateFileW(apiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                disposition, flags, nullptr));
-    if (!file.valid()) return pathError("open", path, GetLastError());
+    const std::wstring wide = apiPath(path);
+    // A leftover temporary file that another program holds, or that is being
+    // deleted, can't be created again until that program lets go.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const DWORD opened = win32::retryWhileHeld(
+        [&] {
+          handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+                               flags, nullptr);
+          return handle != INVALID_HANDLE_VALUE ? DWORD{ERROR_SUCCESS} : GetLastError();
+        },
+        wide);
+    FileHandle file(handle);
+    if (opened != ERROR_SUCCESS) return pathError("open", path, opened);
     while (!data.empty()) {
       const DWORD piece = static_cast<DWORD>(std::min(data.size(), kChunk));
       DWORD written = 0;
@@ -168,21 +194,29 @@ class Win32FileSystem final : public FileSystem {
 
   Status remove(const std::string& path) override {
     const std::wstring wide = apiPath(path);
-    if (DeleteFileW(wide.c_str())) return {};
-    DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if (isDirectory(attributes)) {
-        // A folder, or a link to one, which RemoveDirectoryW removes as a link.
-        error = removeDirectory(wide.c_str()) ? ERROR_SUCCESS : GetLastError();
-        if (error != ERROR_SUCCESS)
-          error = retryWithoutReadOnly(wide, attributes, error, removeDirectory);
-      } else {
-        error = retryWithoutReadOnly(wide, attributes, error, deleteFile);
-      }
-    }
-    if (error == ERROR_SUCCESS) return {};
-    return pathError("remove", path, error);
+    const DWORD error = win32::retryWhileHeld([&] { return removeOnce(wide); }, wide);
+    if (error != ERROR_SUCCESS) return pathError("remove", path, error);
+    // A program that held the file with delete sharing keeps its name in the
+    // folder until it lets go, and a rename onto that name, or the removal of
+    // the folder, would be refused meanwhile.
+    (void)win32::waitUntilGone(wide);
+    return {};
+  }
+
+  bool inUse(const std::string& path) override {
+    const std::wstring wide = apiPath(path);
+    // Write and delete access, as a replacement needs, sharing everything so
+    // that only a holder that refuses to share can make it fail; nothing is
+    // read or written.
+    const DWORD error = win32::retryWhileHeld(
+        [&] {
+          FileHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+          return file.valid() ? DWORD{ERROR_SUCCESS} : GetLastError();
+        },
+        wide);
+    return error != ERROR_SUCCESS && win32::refusedByHolder(error, wide);
   }
 
   Status removeTree(const std::string& path) override {
@@ -215,15 +249,27 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status rename(const std::string& from, const std::string& to) override {
-    if (MoveFileExW(apiPath(from).c_str(), apiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      return {};
-    }
-    const DWORD error = GetLastError();
+    const std::wstring wideFrom = apiPath(from);
+    const std::wstring wideTo = apiPath(to);
+    // Written through: the call returns once the rename is on disk, so that
+    // a run that has said it is done has every file in place.
+    const DWORD error = win32::retryWhileHeld(
+        [&] {
+          return MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                     ? DWORD{ERROR_SUCCESS}
+                     : GetLastError();
+        },
+        wideTo, &wideFrom);
+    if (error == ERROR_SUCCESS) return {};
     return Error{"rename " + from + " " + to + ": " + win32::systemMessage(error)};
   }
 
-  // Windows offers no flush of a folder's entries; the rename is journaled by
-  // the file system itself.
+  // Nothing is left to flush here. A folder's entries live in the file
+  // system's journal, not in a file that could be flushed on its own: every
+  // rename is written through (above), and flushing a new file
+  // (FlushFileBuffers, as every backup file and temporary file is) commits
+  // the journal, which holds its folder entry, with it.
   Status syncDir(const std::string& /*path*/) override { return {}; }
 };
 
