@@ -289,6 +289,41 @@ TEST(ReleaseToolRefusal, BadCommandLines) {
   }
 }
 
+// Every command has its own --help; the release file and the documents are
+// described where they are asked for, not in another program's help.
+TEST(ReleaseToolHelp, EachCommandHasItsOwn) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+    bool describesReleaseFile;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: vh-release [make] --original DIR", true},
+      {{"make", "-h"}, "Usage: vh-release [make] --original DIR", true},
+      {{"init", "--help"}, "Usage: vh-release init --original DIR", true},
+      {{"payload", "--help"}, "Usage: vh-release payload --original DIR", true},
+      {{"lay", "--help"}, "Usage: vh-release lay BLANK PAYLOAD_DIR OUT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    test::ProcessSpec job;
+    job.argv = {(kKit / "vh-release").string()};
+    job.argv.insert(job.argv.end(), c.args.begin(), c.args.end());
+    auto result = test::runProcess(job);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind(c.firstLine, 0), 0u) << result.out;
+    EXPECT_EQ(result.out.find("TARGET <- SOURCE") != std::string::npos, c.describesReleaseFile);
+    EXPECT_EQ(result.out.find("vh-mkpayload"), std::string::npos);
+  }
+  test::ProcessSpec lay;
+  lay.argv = {(kKit / "vh-release").string(), "lay", "only-one"};
+  auto result = test::runProcess(lay);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "vh-release: lay needs BLANK PAYLOAD_DIR OUT (try vh-release lay --help)\n");
+}
+
 // The draft of the sample names the sample's rows: the changed files in
 // place, each new language file made from the script it was translated from.
 TEST(ReleaseInit, DraftsTheSampleRows) {
