@@ -43,12 +43,7 @@ TEST_F(EntriesTest, ListsFilesAndFoldersWithSizes) {
 // without the right or developer mode).
 TEST_F(EntriesTest, FolderLinkIsALink) {
   ASSERT_TRUE(fs().makeDirs(path("target")).ok());
-  const std::wstring link = toWide(path("link"));
-  const DWORD flags = SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-  const bool made = CreateSymbolicLinkW(link.c_str(), toWide(path("target")).c_str(), flags);
-  const DWORD linkAttributes = GetFileAttributesW(link.c_str());
-  if (!made || linkAttributes == INVALID_FILE_ATTRIBUTES ||
-      (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+  if (!makeFolderLink("link", "target")) {
     GTEST_SKIP() << "this system makes no directory symbolic links";
   }
   EXPECT_EQ(entryKind(path("link")), EntryKind::Link);

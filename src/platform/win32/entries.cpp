@@ -1,6 +1,4 @@
-// Folder entries with their kinds. Every name surrogate (a symbolic link, a
-// junction, a mount point) is a link, whether it names a file or a folder;
-// other reparse points (a cloud provider's placeholder) are what they hold.
+// Folder entries with their kinds (win32::entryKindOf decides a kind).
 #include <algorithm>
 
 #include "platform/platform.h"
@@ -16,15 +14,6 @@ namespace {
 
 using win32::apiPath;
 using win32::pathError;
-
-EntryKind kindOf(DWORD attributes, DWORD reparseTag) {
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(reparseTag)) {
-    return EntryKind::Link;
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Folder;
-  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::Other;
-  return EntryKind::File;
-}
 
 }  // namespace
 
@@ -54,7 +43,8 @@ Result<std::vector<DirEntry>> listEntries(const std::string& path) {
     const std::wstring_view name = data.cFileName;
     if (name == L"." || name == L"..") continue;
     // For a reparse point the search gives its tag in dwReserved0.
-    DirEntry entry{win32::toUtf8(name), kindOf(data.dwFileAttributes, data.dwReserved0)};
+    DirEntry entry{win32::toUtf8(name),
+                   win32::entryKindOf(data.dwFileAttributes, data.dwReserved0)};
     if (entry.kind == EntryKind::File) {
       entry.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     }
@@ -77,7 +67,7 @@ std::optional<EntryKind> entryKind(const std::string& path) {
     if (!found) return std::nullopt;
     tag = *found;
   }
-  return kindOf(attributes, tag);
+  return win32::entryKindOf(attributes, tag);
 }
 
 Result<std::string> absolutePath(const std::string& path) {
