@@ -124,12 +124,13 @@ Result<std::string> draftReleaseFile(const std::string& originalDir,
   std::string inPlace, derived, unusable, onlyOriginal;
   std::set<std::string> matched;
   for (const std::string& t : translated) {
+    const auto same = originalByKey.find(nameKey(style, t));
+    if (same != originalByKey.end()) matched.insert(same->second);
     if (std::string problem = manifestPathProblem(t); !problem.empty()) {
       unusable += "#   " + t + " (" + problem + ")\n";
       continue;
     }
-    if (auto same = originalByKey.find(nameKey(style, t)); same != originalByKey.end()) {
-      matched.insert(same->second);
+    if (same != originalByKey.end()) {
       auto equal = sameContent(platform::joinPath(originalDir, same->second),
                                platform::joinPath(translatedDir, t));
       if (!equal) return equal.error();
@@ -143,8 +144,13 @@ Result<std::string> draftReleaseFile(const std::string& originalDir,
     }
     auto choice = mostSimilar(translatedDir, t, originalDir, folder->second);
     if (!choice) return choice.error();
+    // The target is placed in its source's folder, spelled as the source
+    // spells it (the same folder where names match in any letter case).
+    const std::string folderPart = folderOf(choice->source);
+    const std::string target = (folderPart.empty() ? "" : folderPart + "/") +
+                               platform::lastElement(platform::PathStyle::Posix, t);
     derived += "# check: " + std::to_string(static_cast<int>(choice->likeness * 100 + 0.5)) +
-               "% of its sampled content is in " + choice->source + "\n" + t + " <- " +
+               "% of its sampled content is in " + choice->source + "\n" + target + " <- " +
                choice->source + "\n";
   }
   for (const std::string& o : originals) {
