@@ -97,6 +97,11 @@ Result<std::vector<DirEntry>> listEntries(const std::string& path);
 /// nothing is there or it can't be looked at.
 std::optional<EntryKind> entryKind(const std::string& path);
 
+/// Copies the file `from` to `to`, created or truncated, a piece at a time
+/// so that a file of any size fits ("open"/"read"/"write"/"close" errors
+/// on POSIX, "copy FROM TO: MESSAGE" on Windows).
+Status copyFile(const std::string& from, const std::string& to);
+
 /// `path` made absolute against the current folder, without resolving links.
 Result<std::string> absolutePath(const std::string& path);
 

@@ -80,9 +80,7 @@ Status copyTree(const std::string& from, const std::string& to) {
     if (e.kind == EntryKind::Folder) {
       if (Status ok = fs.makeDirs(under(to, e.path)); !ok) return ok;
     } else if (e.kind == EntryKind::File) {
-      auto content = fs.readFile(under(from, e.path));
-      if (!content) return content.error();
-      if (Status ok = fs.writeFile(under(to, e.path), *content, {}); !ok) return ok;
+      if (Status ok = platform::copyFile(under(from, e.path), under(to, e.path)); !ok) return ok;
     }
   }
   return {};

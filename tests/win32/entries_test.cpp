@@ -53,11 +53,22 @@ TEST_F(EntriesTest, FolderLinkIsALink) {
   EXPECT_EQ((*entries)[0].kind, EntryKind::Link);
 }
 
+TEST_F(EntriesTest, CopiesAFileOverAnother) {
+  put("from", std::string(100000, 'x') + "end");
+  put("to", "a longer file that the copy replaces, and much longer than this");
+  const Status copied = copyFile(path("from"), path("to"));
+  ASSERT_TRUE(copied.ok()) << copied.text();
+  EXPECT_EQ(get("to"), std::string(100000, 'x') + "end");
+  EXPECT_THAT(copyFile(path("missing"), path("to")).text(),
+              StartsWith("copy " + path("missing") + " " + path("to") + ": "));
+}
+
 TEST_F(EntriesTest, ScratchFolderIsNewUnderTmpdir) {
+  const std::optional<std::string> old = getEnv("TMPDIR");
   ASSERT_TRUE(SetEnvironmentVariableW(L"TMPDIR", toWide(dir_).c_str()));
   auto first = makeScratchFolder("vh-test", 0);
   auto second = makeScratchFolder("vh-test", 0);
-  SetEnvironmentVariableW(L"TMPDIR", nullptr);
+  SetEnvironmentVariableW(L"TMPDIR", old ? toWide(*old).c_str() : nullptr);
   ASSERT_TRUE(first.ok()) << first.text();
   ASSERT_TRUE(second.ok()) << second.text();
   EXPECT_NE(*first, *second);

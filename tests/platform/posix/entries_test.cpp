@@ -40,13 +40,17 @@ TEST_F(EntriesTest, ListsEveryKindWithoutFollowingLinks) {
 }
 
 TEST_F(EntriesTest, ScratchFolderIsNewUnderTmpdir) {
-  const std::string old = getEnv("TMPDIR").value_or("");
+  const std::optional<std::string> old = getEnv("TMPDIR");
   std::string dir = path("");
   dir.pop_back();
   ::setenv("TMPDIR", dir.c_str(), 1);
   auto first = makeScratchFolder("vh-test", 0);
   auto second = makeScratchFolder("vh-test", 0);
-  ::setenv("TMPDIR", old.c_str(), 1);
+  if (old) {
+    ::setenv("TMPDIR", old->c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
   ASSERT_TRUE(first.ok()) << first.text();
   ASSERT_TRUE(second.ok()) << second.text();
   EXPECT_NE(*first, *second);
@@ -67,6 +71,17 @@ TEST_F(EntriesTest, RunsAProgramWithInputAndEnvironment) {
 
   run.argv = {path("missing")};
   EXPECT_EQ(runProgram(run).text(), "run " + path("missing") + ": No such file or directory");
+}
+
+TEST_F(EntriesTest, CopiesAFileLargerThanOnePiece) {
+  std::string content(3 * 1024 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 4096);
+  put("big", content);
+  put("old", "a longer file that the copy truncates");
+  ASSERT_TRUE(copyFile(path("big"), path("old")).ok());
+  EXPECT_TRUE(content == this->content("old"));
+  EXPECT_EQ(copyFile(path("missing"), path("x")).text(),
+            "open " + path("missing") + ": No such file or directory");
 }
 
 TEST_F(EntriesTest, AbsolutePathIsCleanAndKeepsLinks) {
