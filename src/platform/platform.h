@@ -102,6 +102,10 @@ std::optional<EntryKind> entryKind(const std::string& path);
 /// on POSIX, "copy FROM TO: MESSAGE" on Windows).
 Status copyFile(const std::string& from, const std::string& to);
 
+/// Whether two files hold the same bytes, compared a piece at a time
+/// ("open"/"read" errors).
+Result<bool> sameFileContent(const std::string& a, const std::string& b);
+
 /// `path` made absolute against the current folder, without resolving links.
 Result<std::string> absolutePath(const std::string& path);
 

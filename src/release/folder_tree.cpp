@@ -86,15 +86,6 @@ Status copyTree(const std::string& from, const std::string& to) {
   return {};
 }
 
-Result<bool> sameContent(const std::string& a, const std::string& b) {
-  platform::FileSystem& fs = platform::realFileSystem();
-  auto contentA = fs.readFile(a);
-  if (!contentA) return contentA.error();
-  auto contentB = fs.readFile(b);
-  if (!contentB) return contentB.error();
-  return *contentA == *contentB;
-}
-
 Result<std::string> treeDifference(const std::string& expected, const std::string& actual) {
   auto wantEntries = listTree(expected);
   if (!wantEntries) return wantEntries.error();
@@ -111,7 +102,7 @@ Result<std::string> treeDifference(const std::string& expected, const std::strin
   if (!added.empty()) return added.front() + " was added";
   for (const std::string& rel : want) {
     if (rel.back() == '/') continue;
-    auto same = sameContent(under(expected, rel), under(actual, rel));
+    auto same = platform::sameFileContent(under(expected, rel), under(actual, rel));
     if (!same) return same.error();
     if (!*same) return rel + " differs";
   }

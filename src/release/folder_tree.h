@@ -35,9 +35,6 @@ std::vector<std::string> pathsOfKind(const std::vector<TreeEntry>& entries,
 /// not exist. Links are left out.
 Status copyTree(const std::string& from, const std::string& to);
 
-/// Whether two files hold the same bytes.
-Result<bool> sameContent(const std::string& a, const std::string& b);
-
 /// The first way in which the folder `actual` differs from `expected` in
 /// its files and folders ("X is missing", "X was added", "X differs"), or an
 /// empty text when both hold the same ones with the same bytes.

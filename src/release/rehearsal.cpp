@@ -67,7 +67,7 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
     if (platform::entryKind(patched) != platform::EntryKind::File) {
       return Error{failed + "after the patch run, " + target + " is missing"};
     }
-    auto same = sameContent(patched, platform::joinPath(game.translatedDir, target));
+    auto same = platform::sameFileContent(patched, platform::joinPath(game.translatedDir, target));
     if (!same) return Error{failed + same.text()};
     if (!*same) {
       return Error{failed + "after the patch run, " + target +

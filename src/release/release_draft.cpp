@@ -131,8 +131,8 @@ Result<std::string> draftReleaseFile(const std::string& originalDir,
       continue;
     }
     if (same != originalByKey.end()) {
-      auto equal = sameContent(platform::joinPath(originalDir, same->second),
-                               platform::joinPath(translatedDir, t));
+      auto equal = platform::sameFileContent(platform::joinPath(originalDir, same->second),
+                                             platform::joinPath(translatedDir, t));
       if (!equal) return equal.error();
       if (!*equal) inPlace += t + "\n";
       continue;

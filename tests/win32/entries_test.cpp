@@ -63,6 +63,16 @@ TEST_F(EntriesTest, CopiesAFileOverAnother) {
               StartsWith("copy " + path("missing") + " " + path("to") + ": "));
 }
 
+TEST_F(EntriesTest, ComparesFiles) {
+  put("a", std::string(100000, 'x') + "end");
+  put("b", std::string(100000, 'x') + "end");
+  put("c", std::string(100000, 'x') + "enD");
+  EXPECT_EQ(sameFileContent(path("a"), path("b")).value(), true);
+  EXPECT_EQ(sameFileContent(path("a"), path("c")).value(), false);
+  EXPECT_THAT(sameFileContent(path("a"), path("missing")).text(),
+              StartsWith("open " + path("missing") + ": "));
+}
+
 TEST_F(EntriesTest, ScratchFolderIsNewUnderTmpdir) {
   const std::optional<std::string> old = getEnv("TMPDIR");
   ASSERT_TRUE(SetEnvironmentVariableW(L"TMPDIR", toWide(dir_).c_str()));

@@ -1,5 +1,4 @@
-// Folder entries with their kinds, looked at without following links, and
-// whole-file copies.
+// Folder entries with their kinds, looked at without following links.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,41 +61,6 @@ std::optional<EntryKind> entryKind(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
   return kindOf(st.st_mode);
-}
-
-Status copyFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return posix::osError("open", from, errno);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const int err = errno;
-    ::close(in);
-    return posix::osError("open", to, err);
-  }
-  std::vector<char> buffer(std::size_t{1} << 20);
-  Status status;
-  for (;;) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      status = posix::osError("read", from, errno);
-      break;
-    }
-    if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        status = posix::osError("write", to, put < 0 ? errno : EIO);
-        break;
-      }
-      done += put;
-    }
-    if (!status) break;
-  }
-  ::close(in);
-  if (::close(out) != 0 && errno != EINTR && status) status = posix::osError("close", to, errno);
-  return status;
 }
 
 Result<std::string> absolutePath(const std::string& path) {

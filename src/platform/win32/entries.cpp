@@ -1,5 +1,4 @@
-// Folder entries with their kinds (win32::entryKindOf decides a kind), and
-// whole-file copies.
+// Folder entries with their kinds (win32::entryKindOf decides a kind).
 #include <algorithm>
 
 #include "platform/platform.h"
@@ -69,19 +68,6 @@ std::optional<EntryKind> entryKind(const std::string& path) {
     tag = *found;
   }
   return win32::entryKindOf(attributes, tag);
-}
-
-Status copyFile(const std::string& from, const std::string& to) {
-  // The system copies in pieces; a read-only mark is not carried over.
-  if (!CopyFileW(apiPath(from).c_str(), apiPath(to).c_str(), FALSE)) {
-    return Error{"copy " + from + " " + to + ": " + win32::systemMessage(GetLastError())};
-  }
-  const std::wstring target = apiPath(to);
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    SetFileAttributesW(target.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  }
-  return {};
 }
 
 Result<std::string> absolutePath(const std::string& path) {

@@ -1,4 +1,5 @@
-// Folder entries with their kinds, scratch folders and running programs.
+// Folder entries with their kinds, whole files copied and compared, scratch
+// folders and running programs.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,30 @@ TEST_F(EntriesTest, CopiesAFileLargerThanOnePiece) {
   ASSERT_TRUE(copyFile(path("big"), path("old")).ok());
   EXPECT_TRUE(content == this->content("old"));
   EXPECT_EQ(copyFile(path("missing"), path("x")).text(),
+            "open " + path("missing") + ": No such file or directory");
+}
+
+TEST_F(EntriesTest, ComparesFilesPieceByPiece) {
+  const std::string big(2 * 1024 * 1024 + 3, 'v');
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"", "", true},
+      {big, big, true},
+      {big, big.substr(0, big.size() - 1) + "w", false},  // differs in its last piece
+      {big, big + "v", false},                            // one byte longer
+      {"abc", "abd", false},
+  };
+  for (const Case& c : cases) {
+    put("a", c.a);
+    put("b", c.b);
+    auto same = sameFileContent(path("a"), path("b"));
+    ASSERT_TRUE(same.ok()) << same.text();
+    EXPECT_EQ(*same, c.same) << c.a.size() << " " << c.b.size();
+  }
+  EXPECT_EQ(sameFileContent(path("a"), path("missing")).text(),
             "open " + path("missing") + ": No such file or directory");
 }
 
