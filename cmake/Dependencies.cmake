@@ -20,8 +20,8 @@ endfunction()
 if(NOT WIN32)
   vhpatch_system_archive(deps::nettle nettle/sha2.h libnettle.a)
 endif()
-if(VHPATCH_FUZZ OR VHPATCH_LAY_ONLY)
-  return()  # (neither builds the differ)
+if(VHPATCH_FUZZ)
+  return()  # (it builds no differ)
 endif()
 
 # Libraries that Debian has in no form that a build here can link: libbz2

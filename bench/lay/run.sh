@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Laying a 10 MB payload into both blank patchers with vh-lay, each timed as
+# Laying a 10 MB payload into both blank patchers with `vh-release lay`, each timed as
 # a whole process (read the blank and the folder, digest, write) by hyperfine.
 #
 #   bench/lay/run.sh [LINUX_BUILD] [WINDOWS_BUILD]   (default build/linux, build/windows)
 #
-# Both builds must exist (Release); the blanks and vh-lay are brought up to date.
+# Both builds must exist (Release); the blanks and vh-release are brought up to date.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 linux=$(realpath "${1:-$root/build/linux}")
 windows=$(realpath "${2:-$root/build/windows}")
-cmake --build "$linux" --target vh-lay VH-Multilingual-Patch-blank >/dev/null
+cmake --build "$linux" --target vh-release VH-Multilingual-Patch-blank >/dev/null
 cmake --build "$windows" --target VH-Multilingual-Patch-blank >/dev/null
 
 work=$(mktemp -d)
@@ -22,7 +22,7 @@ done
 cp "$root/data/manifest.json" "$work/payload/"
 du -sb "$work/payload" | cut -f1 | sed 's/$/ bytes of payload/'
 
-lay="$linux/tools/vh-lay/vh-lay"
+lay="$linux/tools/vh-release/vh-release lay"
 hyperfine --style basic --runs 10 --warmup 1 \
   -n "Linux blank" "$lay $linux/VH-Multilingual-Patch-blank $work/payload $work/out" \
   -n "Windows blank" "$lay $windows/VH-Multilingual-Patch-blank.exe $work/payload $work/out.exe"

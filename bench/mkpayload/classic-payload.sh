@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The same payload as vh-mkpayload makes, but with the classic bsdiff command
+# The same payload as `vh-release payload` makes, but with the classic bsdiff command
 # for the patches and sha256sum for the digests: the baseline that
-# vh-mkpayload is measured against. It checks nothing (no patch is applied).
+# `vh-release payload` is measured against. It checks nothing (no patch is applied).
 #
 #   classic-payload.sh ORIGINAL_DIR TRANSLATED_DIR RELEASE_FILE DOCS_DIR OUT_DIR
 set -euo pipefail

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# vh-release end to end against vh-mkpayload alone, on the demo game: both
-# make the demo payload from the same inputs; vh-release also lays it into
+# vh-release end to end against `vh-release payload` alone, on the demo game:
+# both make the demo payload from the same inputs; the whole release also lays it into
 # both patchers, writes SHA256SUMS and rehearses the release (patch run,
 # second run, restore, each checked). Prints a Markdown table: wall time
 # (mean and fastest run) and CPU time of the process and its children.
 #
 #   bench/release/run.sh [--build DIR] [--runs N]
 #
-# DIR is a native build that has vh-demogame, vh-mkpayload and the
+# DIR is a native build that has vh-demogame and the
 # vh-release-kit target (default build/linux, built here if needed); its
 # kit needs the Windows blank from build/windows.
 set -euo pipefail
@@ -21,7 +21,7 @@ while [[ $# -gt 0 ]]; do
     *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1 ;;
   esac
 done
-cmake --build "$build" --parallel 2 --target vh-demogame vh-mkpayload vh-release-kit >/dev/null
+cmake --build "$build" --parallel 2 --target vh-demogame vh-release-kit >/dev/null
 kit="$build/release-kit"
 [ -f "$kit/blank/VH-Multilingual-Patch.exe" ] || { echo "the kit has no Windows blank" >&2; exit 1; }
 
@@ -32,14 +32,14 @@ inputs="--original $work/original --translated $work/translated"
 inputs+=" --rows $root/tools/vh-demogame/release.txt --docs $root/tools/demo-docs"
 
 hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$work/times.json" \
-  --prepare "rm -rf $work/payload" -n "vh-mkpayload" \
-  "$build/tools/vh-mkpayload/vh-mkpayload $inputs --out $work/payload" \
+  --prepare "rm -rf $work/payload" -n "vh-release payload" \
+  "$kit/vh-release payload $inputs --out $work/payload" \
   --prepare "rm -rf $work/release" -n "vh-release" "$kit/vh-release $inputs --out $work/release" >&2
 
 python3 - "$work/times.json" <<'PY'
 import json, sys
 times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-base = times["vh-mkpayload"]
+base = times["vh-release payload"]
 def cpu(r):
     return r["user"] + r["system"]
 print("| command | wall, mean (s) | ratio | wall, fastest (s) | ratio | CPU, user+sys (s) | ratio |")

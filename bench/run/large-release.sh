@@ -16,14 +16,14 @@ if [[ ${1:-} == --perf ]]; then
   shift
 fi
 build=$(realpath "${1:-$root/build/linux}")
-cmake --build "$build" --target vh-large-release vh-mkpayload vh-run-floor >/dev/null
+cmake --build "$build" --target vh-large-release vh-release vh-run-floor >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/run/vh-large-release" "$work"
 payload="$build-large-release-payload"
 rm -rf "$payload"
-"$build/tools/vh-mkpayload/vh-mkpayload" --original "$work/original" \
+"$build/tools/vh-release/vh-release" payload --original "$work/original" \
   --translated "$work/translated" --rows "$work/release.txt" --docs "$root/tools/demo-docs" \
   --out "$payload" >/dev/null
 ls -l "$payload"

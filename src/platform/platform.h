@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/bytes.h"
@@ -27,6 +28,28 @@ struct WriteOptions {
   bool exclusive = false;
   /// Flush the content to stable storage before closing.
   bool flush = false;
+  /// A program to run: permission bits 0755 on POSIX (nothing on Windows,
+  /// where the name says it).
+  bool executable = false;
+};
+
+/// What a folder entry is, as the entry itself says: a link is never
+/// followed, so a link to a folder is a link, not a folder.
+enum class EntryKind {
+  File,
+  Folder,
+  /// A symbolic link, or on Windows any name surrogate: a symbolic link, a
+  /// junction or a mount point.
+  Link,
+  /// Anything else (a device, a pipe, a socket).
+  Other,
+};
+
+/// One entry of a folder.
+struct DirEntry {
+  std::string name;
+  EntryKind kind = EntryKind::Other;
+  std::uint64_t size = 0;  ///< a file's bytes; 0 for every other kind
 };
 
 /// File system operations, all on whole files. Tests substitute fakes. On
@@ -75,6 +98,56 @@ class FileSystem {
 /// The operating system's file system.
 FileSystem& realFileSystem();
 
+/// A folder's entries with their kinds, without "." and "..", sorted by the
+/// byte order of their UTF-8 names ("open"/"read" errors).
+Result<std::vector<DirEntry>> listEntries(const std::string& path);
+
+/// What is at `path` itself (a link there is not followed), or nothing when
+/// nothing is there or it can't be looked at.
+std::optional<EntryKind> entryKind(const std::string& path);
+
+/// Copies the file `from` to `to`, created or truncated, a piece at a time
+/// so that a file of any size fits ("open"/"read"/"write"/"close" errors
+/// on POSIX, "copy FROM TO: MESSAGE" on Windows).
+Status copyFile(const std::string& from, const std::string& to);
+
+/// Whether two files hold the same bytes, compared a piece at a time
+/// ("open"/"read" errors).
+Result<bool> sameFileContent(const std::string& a, const std::string& b);
+
+/// `path` made absolute against the current folder, without resolving links.
+Result<std::string> absolutePath(const std::string& path);
+
+/// Makes a new, empty folder whose name starts with `prefix`, for scratch
+/// work that needs room for `bytes`: under TMPDIR (on Windows TMP or TEMP)
+/// when set; on Linux otherwise in shared memory (/dev/shm) when it has the
+/// room, since a flush costs nothing there, else under /tmp; on Windows
+/// otherwise in the user's temporary folder ("mkdir" errors).
+Result<std::string> makeScratchFolder(std::string_view prefix, std::uint64_t bytes);
+
+/// How to run another program to its end.
+struct ProgramRun {
+  std::vector<std::string> argv;  ///< argv[0] is the program's path
+  std::string input;              ///< all of standard input, then its end
+  /// Set on top of this process's environment.
+  std::vector<std::pair<std::string, std::string>> env;
+  /// The file that receives standard output and standard error together,
+  /// and (with ".input" added) the one standard input is read from. Files
+  /// rather than pipes: helpers that a program leaves running (Wine's
+  /// server) must not keep the reader waiting.
+  std::string transcript;
+};
+
+/// What a finished program printed and returned.
+struct ProgramResult {
+  std::string output;
+  int status = -1;  ///< exit status, or -1 when a signal ended it
+};
+
+/// Runs a program and waits for it; fails when it can't be started
+/// ("run PROGRAM: MESSAGE").
+Result<ProgramResult> runProgram(const ProgramRun& run);
+
 /// The console: standard output and raw standard input.
 class Console {
  public:
@@ -90,6 +163,10 @@ class Console {
 
 /// The process's own console.
 Console& realConsole();
+
+/// Whether standard error is a terminal (a console on Windows), where a
+/// person reads progress.
+bool standardErrorIsTerminal();
 
 /// The running executable's path, or the system's message alone.
 Result<std::string> executablePath();

@@ -149,7 +149,8 @@ TEST_F(BusyFile, RunningGameStopsTheRunBeforeAnyChange) {
     vh::test::writeFileText(release / "docs" / doc, vh::test::readFileText(payload / doc));
   }
   vh::test::ProcessSpec make;
-  make.argv = {VH_E2E_MKPAYLOAD,
+  make.argv = {VH_E2E_RELEASE,
+               "payload",
                "--original",
                (release / "orig").string(),
                "--translated",
@@ -162,7 +163,7 @@ TEST_F(BusyFile, RunningGameStopsTheRunBeforeAnyChange) {
                (release / "payload").string()};
   ASSERT_EQ(vh::test::runProcess(make).status, 0);
   const fs::path patcherExe = temp.path() / "running-game-patcher.exe";
-  make.argv = {VH_E2E_LAY, patcher("blank").string(), (release / "payload").string(),
+  make.argv = {VH_E2E_RELEASE, "lay", patcher("blank").string(), (release / "payload").string(),
                patcherExe.string()};
   ASSERT_EQ(vh::test::runProcess(make).status, 0);
   vh::test::copyTree(release / "orig", game);

@@ -1,5 +1,5 @@
 // The payload as it travels in a finished patcher: a blank patcher carries
-// none, a damaged or cut-short executable changes nothing, vh-lay gives the
+// none, a damaged or cut-short executable changes nothing, `vh-release lay` gives the
 // same bytes every time and keeps the executable's shape, and a signed
 // Windows patcher still reads its payload.
 #include <fstream>
@@ -78,8 +78,9 @@ TEST_F(LaidPatcher, LayingGivesTheSameBytesAsTheBuild) {
   const fs::path first = temp.path() / ("first" + exeSuffix());
   const fs::path second = temp.path() / ("second" + exeSuffix());
   for (const fs::path& out : {first, second}) {
-    EXPECT_RUN(tool({VH_E2E_LAY, patcher("blank").string(), payload.string(), out.string()}), "",
-               0);
+    EXPECT_RUN(
+        tool({VH_E2E_RELEASE, "lay", patcher("blank").string(), payload.string(), out.string()}),
+        "", 0);
   }
   const std::string built = vh::test::readFileText(patcher("sample"));
   EXPECT_TRUE(vh::test::readFileText(first) == built);
@@ -87,9 +88,12 @@ TEST_F(LaidPatcher, LayingGivesTheSameBytesAsTheBuild) {
 
   // A finished patcher is no blank: nothing is written.
   const fs::path third = temp.path() / "third";
-  EXPECT_RUN(tool({VH_E2E_LAY, first.string(), payload.string(), third.string()}),
-             "vh-lay: " + first.string() + ": not a blank patcher: it already carries a payload\n",
-             1);
+  const ProcessResult refused =
+      tool({VH_E2E_RELEASE, "lay", first.string(), payload.string(), third.string()});
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "vh-release: " + first.string() +
+                             ": not a blank patcher: it already carries a payload\n");
+  EXPECT_EQ(refused.status, 1);
   EXPECT_FALSE(fs::exists(third));
 }
 

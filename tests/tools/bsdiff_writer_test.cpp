@@ -2,7 +2,7 @@
 // patcher's engine (and with the classic bspatch command where installed),
 // be a well-formed BSDIFF40 file, come out the same every time, and stay
 // small where old and new share most of their bytes.
-#include "bsdiff_writer.h"
+#include "release/bsdiff_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "process.h"
 #include "tree.h"
 
-namespace vh::mkpayload {
+namespace vh::release {
 namespace {
 
 // Runs a program with these arguments and no input.
@@ -181,4 +181,4 @@ TEST(BsdiffWriter, ClassicBspatchCommandRebuildsTargets) {
 }
 
 }  // namespace
-}  // namespace vh::mkpayload
+}  // namespace vh::release

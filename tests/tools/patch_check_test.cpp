@@ -1,14 +1,14 @@
 // The proof made before the payload is written: the patcher's engine must
 // rebuild the target with exactly the expected digest.
-#include "patch_check.h"
+#include "release/patch_check.h"
 
 #include <gtest/gtest.h>
 
-#include "bsdiff_writer.h"
 #include "patch_data.h"
-#include "sha256_hex.h"
+#include "release/bsdiff_writer.h"
+#include "release/sha256_hex.h"
 
-namespace vh::mkpayload {
+namespace vh::release {
 namespace {
 
 TEST(PatchCheck, AcceptsOnlyAPatchThatRebuildsTheDigest) {
@@ -42,4 +42,4 @@ TEST(PatchCheck, DigestsAreLowerCaseHex) {
 }
 
 }  // namespace
-}  // namespace vh::mkpayload
+}  // namespace vh::release

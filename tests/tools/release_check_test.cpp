@@ -1,6 +1,6 @@
 // The checks made before any patch: problems with the rows themselves, and
 // inputs that are not there.
-#include "release_check.h"
+#include "release/release_check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "tree.h"
 
-namespace vh::mkpayload {
+namespace vh::release {
 namespace {
 
 std::vector<ReleaseRow> rowsOf(std::vector<std::pair<std::string, std::string>> pairs) {
@@ -98,4 +98,4 @@ TEST(ReleaseCheck, ListsEveryMissingInputOnce) {
 }
 
 }  // namespace
-}  // namespace vh::mkpayload
+}  // namespace vh::release

@@ -1,13 +1,13 @@
 // Reading the release file: rows in order, comments and blank lines, and the
 // first bad line named in the error.
-#include "release_file.h"
+#include "release/release_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace vh::mkpayload {
+namespace vh::release {
 namespace {
 
 TEST(ReleaseFile, ReadsRowsInOrder) {
@@ -78,4 +78,4 @@ TEST(ReleaseFile, RejectsBadLinesByNumber) {
 }
 
 }  // namespace
-}  // namespace vh::mkpayload
+}  // namespace vh::release

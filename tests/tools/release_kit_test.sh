@@ -37,7 +37,7 @@ cd "$work"
 env -i PATH= "$tool" --original orig --translated trans --rows "$root/tools/vh-demogame/release.txt" \
   --docs "$root/tools/demo-docs" --out release
 (cd release && sha256sum --check --quiet SHA256SUMS)
-# The payload is the committed demo payload, which vh-mkpayload makes.
+# The payload is the committed demo payload, which `vh-release payload` makes.
 diff -r "$root/data" release/payload
 
 # The draft names the same rows as the demo's release file.

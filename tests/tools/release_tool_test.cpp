@@ -14,7 +14,8 @@
 
 #include "app/digest.h"
 #include "process.h"
-#include "release_file.h"
+#include "refusal.h"
+#include "release/release_file.h"
 #include "support/bytes.h"
 #include "tree.h"
 
@@ -115,20 +116,21 @@ TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
                     ": VH-Multilingual-Patch.exe, VH-Multilingual-Patch, payload/ and SHA256SUMS",
             }));
 
-  // The payload is the one vh-mkpayload makes from the same inputs.
-  test::ProcessSpec mkpayload;
-  mkpayload.argv = {VH_MKPAYLOAD_BIN,
-                    "--original",
-                    (release.root() / "orig").string(),
-                    "--translated",
-                    (release.root() / "trans").string(),
-                    "--rows",
-                    (release.root() / "release.txt").string(),
-                    "--docs",
-                    (release.root() / "docs").string(),
-                    "--out",
-                    (release.root() / "payload").string()};
-  ASSERT_EQ(test::runProcess(mkpayload).status, 0);
+  // The payload is the one `vh-release payload` makes from the same inputs.
+  test::ProcessSpec payloadOnly;
+  payloadOnly.argv = {(kKit / "vh-release").string(),
+                      "payload",
+                      "--original",
+                      (release.root() / "orig").string(),
+                      "--translated",
+                      (release.root() / "trans").string(),
+                      "--rows",
+                      (release.root() / "release.txt").string(),
+                      "--docs",
+                      (release.root() / "docs").string(),
+                      "--out",
+                      (release.root() / "payload").string()};
+  ASSERT_EQ(test::runProcess(payloadOnly).status, 0);
   test::Tree tree = test::readTree(release.out());
   test::Tree payload;
   std::set<std::string> others;
@@ -256,11 +258,7 @@ TEST(ReleaseToolRefusal, OneLineStatusOneAndNothingLeft) {
 
     auto result = release.run();
     EXPECT_EQ(result.status, 1);
-    std::string expected = "vh-release: " + c.error + "\n";
-    for (std::size_t at; (at = expected.find('@')) != std::string::npos;) {
-      expected.replace(at, 1, release.root().string());
-    }
-    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(result.err, test::refusalLine(c.error, release.root()));
     EXPECT_EQ(lines(result.out).size(), c.steps) << result.out;
     test::Tree after = test::readTree(release.root());
     EXPECT_EQ(after, before) << test::describeDifference(before, after);
@@ -291,6 +289,41 @@ TEST(ReleaseToolRefusal, BadCommandLines) {
   }
 }
 
+// Every command has its own --help; the release file and the documents are
+// described where they are asked for, not in another program's help.
+TEST(ReleaseToolHelp, EachCommandHasItsOwn) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+    bool describesReleaseFile;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: vh-release [make] --original DIR", true},
+      {{"make", "-h"}, "Usage: vh-release [make] --original DIR", true},
+      {{"init", "--help"}, "Usage: vh-release init --original DIR", true},
+      {{"payload", "--help"}, "Usage: vh-release payload --original DIR", true},
+      {{"lay", "--help"}, "Usage: vh-release lay BLANK PAYLOAD_DIR OUT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    test::ProcessSpec job;
+    job.argv = {(kKit / "vh-release").string()};
+    job.argv.insert(job.argv.end(), c.args.begin(), c.args.end());
+    auto result = test::runProcess(job);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind(c.firstLine, 0), 0u) << result.out;
+    EXPECT_EQ(result.out.find("TARGET <- SOURCE") != std::string::npos, c.describesReleaseFile);
+    EXPECT_EQ(result.out.find("vh-mkpayload"), std::string::npos);
+  }
+  test::ProcessSpec lay;
+  lay.argv = {(kKit / "vh-release").string(), "lay", "only-one"};
+  auto result = test::runProcess(lay);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "vh-release: lay needs BLANK PAYLOAD_DIR OUT (try vh-release lay --help)\n");
+}
+
 // The draft of the sample names the sample's rows: the changed files in
 // place, each new language file made from the script it was translated from.
 TEST(ReleaseInit, DraftsTheSampleRows) {
@@ -305,9 +338,9 @@ TEST(ReleaseInit, DraftsTheSampleRows) {
               (dir.path() / "orig").string(), "--translated", (dir.path() / "trans").string()};
   auto result = test::runProcess(job);
   ASSERT_EQ(result.status, 0) << result.err;
-  auto rows = mkpayload::parseReleaseFile(result.out);
+  auto rows = release::parseReleaseFile(result.out);
   ASSERT_TRUE(rows.ok()) << rows.text();
-  auto want = mkpayload::parseReleaseFile(kSampleRows);
+  auto want = release::parseReleaseFile(kSampleRows);
   std::set<std::pair<std::string, std::string>> got, expected;
   for (const auto& r : *rows) got.insert({r.target, r.source});
   for (const auto& r : *want) expected.insert({r.target, r.source});
@@ -328,6 +361,63 @@ TEST(ReleaseInit, DraftsTheSampleRows) {
   EXPECT_NE(result.out.find("never deletes a game\n# file, so players keep them:\n#   "
                             "MUSIC/THEME.MID\n"),
             std::string::npos);
+}
+
+// A game folder as it is found may hold links, to files and folders, inside
+// and outside the tree, and dangling. None is followed: the draft lists them
+// in a comment, and the release is made and rehearsed without touching them.
+TEST(ReleaseTool, FoldersWithLinksDraftAndReleaseWithoutFollowingAny) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  SampleRelease release;
+  const fs::path orig = release.root() / "orig";
+  const fs::path trans = release.root() / "trans";
+  const fs::path outside = release.root() / "outside";
+  test::writeTree(outside, {{"cert.pem", "not the game's"}});
+  for (const fs::path& game : {orig, trans}) {
+    fs::create_directories(game / "ssl");
+    fs::create_directory_symlink(outside, game / "ssl/certs");
+    fs::create_symlink("FONTS.DAT", game / "DATA/FONTS.LNK");
+  }
+  fs::create_directory_symlink("../DATA", trans / "SCRIPT/ALL");
+  fs::create_symlink("nowhere", orig / "dangling");
+
+  test::ProcessSpec init;
+  init.argv = {(kKit / "vh-release").string(),
+               "init",
+               "--original",
+               orig.string(),
+               "--translated",
+               trans.string()};
+  auto draft = test::runProcess(init);
+  ASSERT_EQ(draft.status, 0) << draft.err;
+  EXPECT_EQ(draft.err, "");
+  const std::string links =
+      "\n# Links, which are never followed and never patched:\n"
+      "#   DATA/FONTS.LNK (both folders)\n"
+      "#   SCRIPT/ALL (translated folder)\n"
+      "#   dangling (original folder)\n"
+      "#   ssl/certs (both folders)\n";
+  ASSERT_GE(draft.out.size(), links.size());
+  EXPECT_EQ(draft.out.substr(draft.out.size() - links.size()), links) << draft.out;
+  auto rows = release::parseReleaseFile(draft.out);
+  ASSERT_TRUE(rows.ok()) << rows.text();
+  EXPECT_EQ(rows->size(), 12u) << draft.out;
+
+  test::writeFileText(release.root() / "release.txt", draft.out);
+  auto made = release.run();
+  ASSERT_EQ(made.status, 0) << made.err << made.out;
+  EXPECT_EQ(made.err, "");
+  // The links are as they were, and so is what they name.
+  for (const fs::path& game : {orig, trans}) {
+    EXPECT_TRUE(fs::is_symlink(game / "ssl/certs"));
+    EXPECT_EQ(fs::read_symlink(game / "DATA/FONTS.LNK"), "FONTS.DAT");
+  }
+  EXPECT_EQ(test::readTree(outside), (test::Tree{{"cert.pem", "not the game's"}}));
+  // Nothing of a link went into the release.
+  for (const auto& [name, content] : test::readTree(release.out())) {
+    EXPECT_EQ(name.find("LNK"), std::string::npos) << name;
+    EXPECT_EQ(name.find("cert"), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The longest-match search against a brute-force search over every position.
-#include "suffix_matcher.h"
+#include "release/suffix_matcher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "patch_data.h"
 
-namespace vh::mkpayload {
+namespace vh::release {
 namespace {
 
 std::int64_t commonLength(ByteView a, ByteView b) {
@@ -87,4 +87,4 @@ TEST(SuffixMatcher, EmptyOldOrTextMatchesNothing) {
 }
 
 }  // namespace
-}  // namespace vh::mkpayload
+}  // namespace vh::release

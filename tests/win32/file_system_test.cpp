@@ -154,12 +154,7 @@ TEST_F(FileSystemTest, RemoveTreeDoesNotFollowDirectoryLink) {
   ASSERT_TRUE(fs().makeDirs(path("target")).ok());
   put("target\\keep.txt", "precious");
   ASSERT_TRUE(fs().makeDirs(path("tree")).ok());
-  const std::wstring link = toWide(path("tree\\link"));
-  const DWORD flags = SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-  const bool made = CreateSymbolicLinkW(link.c_str(), toWide(path("target")).c_str(), flags);
-  const DWORD linkAttributes = GetFileAttributesW(link.c_str());
-  if (!made || linkAttributes == INVALID_FILE_ATTRIBUTES ||
-      (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+  if (!makeFolderLink("tree\\link", "target")) {
     GTEST_SKIP() << "this system makes no directory symbolic links";
   }
   const Status removed = fs().removeTree(path("tree"));

@@ -18,6 +18,34 @@ constexpr DWORD kWciLink = 0xA0000027;
 constexpr DWORD kFolder = FILE_ATTRIBUTE_DIRECTORY;
 constexpr DWORD kReparseFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
+TEST(EntryKindOfTest, NameSurrogatesAreLinksWhateverTheyName) {
+  struct Case {
+    const char* label;
+    DWORD attributes;
+    DWORD tag;
+    EntryKind kind;
+  };
+  const Case cases[] = {
+      {"file", FILE_ATTRIBUTE_ARCHIVE, 0, EntryKind::File},
+      {"folder", kFolder, 0, EntryKind::Folder},
+      {"folder, stray tag without a reparse point", kFolder, IO_REPARSE_TAG_SYMLINK,
+       EntryKind::Folder},
+      {"file link", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK,
+       EntryKind::Link},
+      {"folder link", kReparseFolder, IO_REPARSE_TAG_SYMLINK, EntryKind::Link},
+      {"junction", kReparseFolder, IO_REPARSE_TAG_MOUNT_POINT, EntryKind::Link},
+      {"WSL symbolic link", FILE_ATTRIBUTE_REPARSE_POINT, kLxSymlink, EntryKind::Link},
+      {"cloud placeholder file", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT,
+       IO_REPARSE_TAG_CLOUD_3, EntryKind::File},
+      {"cloud folder", kReparseFolder, IO_REPARSE_TAG_CLOUD, EntryKind::Folder},
+      {"deduplicated file", FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_DEDUP, EntryKind::File},
+      {"device", FILE_ATTRIBUTE_DEVICE, 0, EntryKind::Other},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(entryKindOf(c.attributes, c.tag), c.kind) << c.label;
+  }
+}
+
 TEST(RemoveTreeEntersTest, LinksAreNeverEnteredAndOtherFoldersAlways) {
   struct Case {
     const char* label;

@@ -50,6 +50,18 @@ class TempFolderTest : public ::testing::Test {
     return std::string(asText(*data));
   }
 
+  /// Makes `name` a symbolic link to the folder `target` (both in the
+  /// test's folder); false where the system can't make one (Wine before 9,
+  /// or Windows without the right or developer mode).
+  bool makeFolderLink(const std::string& name, const std::string& target) const {
+    const std::wstring link = toWide(path(name));
+    const DWORD flags = SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    const bool made = CreateSymbolicLinkW(link.c_str(), toWide(path(target)).c_str(), flags);
+    const DWORD linkAttributes = GetFileAttributesW(link.c_str());
+    return made && linkAttributes != INVALID_FILE_ATTRIBUTES &&
+           (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  }
+
   /// The file's attributes as the system reports them.
   DWORD attributes(const std::string& name) const {
     return GetFileAttributesW(toWide(path(name)).c_str());

@@ -37,4 +37,6 @@ Console& realConsole() {
   return console;
 }
 
+bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 }  // namespace vh::platform

@@ -159,7 +159,8 @@ class PosixFileSystem final : public FileSystem {
   Status writeFile(const std::string& path, ByteView data, WriteOptions options) override {
     const int flags =
         O_WRONLY | O_CREAT | O_CLOEXEC | (options.exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC);
-    const int fd = retryOnSignal([&] { return ::open(path.c_str(), flags, 0644); });
+    const mode_t bits = options.executable ? 0755 : 0644;
+    const int fd = retryOnSignal([&] { return ::open(path.c_str(), flags, bits); });
     if (fd < 0) return osError("open", path, errno);
     if (!writeAll(fd, data)) {
       const int err = errno;

@@ -138,4 +138,6 @@ Console& realConsole() {
   return console;
 }
 
+bool standardErrorIsTerminal() { return isConsole(GetStdHandle(STD_ERROR_HANDLE)); }
+
 }  // namespace vh::platform

@@ -17,7 +17,6 @@ namespace {
 
 using win32::apiPath;
 using win32::FileHandle;
-using win32::FindHandle;
 using win32::pathError;
 
 // Reads and writes go in pieces that fit a DWORD count.
@@ -86,32 +85,11 @@ DWORD removeOnce(const std::wstring& path) {
 class Win32FileSystem final : public FileSystem {
  public:
   Result<std::vector<std::string>> listDir(const std::string& path) override {
-    // An empty path names no folder, as on POSIX and as the system's own open
-    // of "" says; the search pattern made from it, "*", would list the
-    // current folder.
-    if (path.empty()) return pathError("open", path, ERROR_PATH_NOT_FOUND);
-    std::wstring pattern = apiPath(path);
-    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
-    WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    auto entries = listEntries(path);
+    if (!entries) return entries.error();
     std::vector<std::string> names;
-    if (!find.valid()) {
-      const DWORD error = GetLastError();
-      // A folder with no entries at all (a drive's root can be one).
-      if (error == ERROR_FILE_NOT_FOUND && isDirectory(GetFileAttributesW(apiPath(path).c_str())))
-        return names;
-      return pathError("open", path, error);
-    }
-    do {
-      const std::wstring_view name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      names.push_back(win32::toUtf8(name));
-    } while (FindNextFileW(find.get(), &data));
-    const DWORD error = GetLastError();
-    if (error != ERROR_NO_MORE_FILES) return pathError("read", path, error);
-    std::sort(names.begin(), names.end());
+    names.reserve(entries->size());
+    for (DirEntry& entry : *entries) names.push_back(std::move(entry.name));
     return names;
   }
 

@@ -2,12 +2,18 @@
 
 namespace vh::platform::win32 {
 
-bool removeTreeEnters(DWORD attributes, DWORD reparseTag) {
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return false;
+EntryKind entryKindOf(DWORD attributes, DWORD reparseTag) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(reparseTag)) {
+    return EntryKind::Link;
   }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
-  return !IsReparseTagNameSurrogate(reparseTag);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Folder;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::Other;
+  return EntryKind::File;
+}
+
+bool removeTreeEnters(DWORD attributes, DWORD reparseTag) {
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         entryKindOf(attributes, reparseTag) == EntryKind::Folder;
 }
 
 std::optional<DWORD> reparseTag(const std::wstring& apiPath) {

@@ -1,13 +1,22 @@
-// Folders with reparse points: which ones a tree removal enters, and the
-// reparse tag that decides it.
+// Entries with reparse points: what kind of entry each is, which folders a
+// tree removal enters, and the reparse tag that decides it.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/win32/windows_api.h"
 
 namespace vh::platform::win32 {
+
+/// What an entry with these attributes is: a link when it is a name
+/// surrogate (a symbolic link to a file or a folder, a junction or mount
+/// point), whatever it names; otherwise a folder, a file, or (a device)
+/// something else. A reparse point that is no name surrogate (a cloud
+/// provider's placeholder) is what it holds. `reparseTag` counts only when
+/// `attributes` has FILE_ATTRIBUTE_REPARSE_POINT.
+EntryKind entryKindOf(DWORD attributes, DWORD reparseTag);
 
 /// Whether removing a tree enters an entry with these attributes to empty it
 /// before removing it: every folder except a name surrogate (a symbolic link,

@@ -1,0 +1,235 @@
+#include "release/bsdiff_writer.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "bspatch/format_int.h"
+#include "release/bzip2_compress.h"
+#include "release/suffix_matcher.h"
+
+namespace vh::release {
+namespace {
+
+// A shorter exact match elsewhere is not worth a jump while the current
+// alignment explains all but this many of its bytes.
+constexpr std::int64_t kJumpMargin = 8;
+
+// A step that draws on at most this many old bytes costs more as a control
+// record than its bytes cost as literals, so it is folded into the step
+// before it. (On the demo game this makes the patches of translated
+// scripts, fonts and art 3 to 11 percent smaller and leaves the
+// executable's as it was; see bench/mkpayload.)
+constexpr std::int64_t kShortStep = 24;
+
+// One control record with the places it reads: `add` bytes of new data from
+// newStart are old bytes from oldStart plus differences, the next `copy`
+// bytes are literal, then the old position moves by `seek`.
+struct Step {
+  std::int64_t newStart = 0;
+  std::int64_t oldStart = 0;
+  std::int64_t add = 0;
+  std::int64_t copy = 0;
+  std::int64_t seek = 0;
+};
+
+// The three uncompressed blocks of a patch.
+struct Blocks {
+  Bytes control;
+  Bytes diff;
+  Bytes extra;
+};
+
+// Walks the new data once, finding where it is best described by old bytes
+// plus small differences and where by literal bytes (the bsdiff method:
+// exact matches from the suffix array, grown while at least half the bytes
+// agree).
+class Differ {
+ public:
+  Differ(ByteView oldData, ByteView newData, const SuffixMatcher& matcher)
+      : old_(oldData), new_(newData), matcher_(matcher) {}
+
+  std::vector<Step> run();
+
+ private:
+  std::int64_t oldSize() const { return static_cast<std::int64_t>(old_.size()); }
+  std::int64_t newSize() const { return static_cast<std::int64_t>(new_.size()); }
+  std::uint8_t oldAt(std::int64_t i) const { return old_[static_cast<std::size_t>(i)]; }
+  std::uint8_t newAt(std::int64_t i) const { return new_[static_cast<std::size_t>(i)]; }
+
+  // Whether new[i] equals the old byte at i + offset.
+  bool agrees(std::int64_t i, std::int64_t offset) const {
+    std::int64_t j = i + offset;
+    return j >= 0 && j < oldSize() && oldAt(j) == newAt(i);
+  }
+
+  // Records the step that covers new[prevScan_, scan) and leaves the old
+  // position lined up with matchPos for the match found at scan.
+  void addStep(std::int64_t scan, std::int64_t matchPos);
+
+  ByteView old_;
+  ByteView new_;
+  const SuffixMatcher& matcher_;
+  std::vector<Step> steps_;
+  // Where the previous step ended, in new and in old.
+  std::int64_t prevScan_ = 0;
+  std::int64_t prevPos_ = 0;
+};
+
+std::vector<Step> Differ::run() {
+  std::int64_t scan = 0;
+  std::int64_t matchLen = 0;
+  std::int64_t matchPos = 0;
+  std::int64_t offset = 0;  // old position minus new position of the last step
+  while (scan < newSize()) {
+    // How many bytes of the current match the old alignment (`offset`)
+    // already explains; a match is only worth a new step if it explains
+    // clearly more.
+    std::int64_t explained = 0;
+    scan += matchLen;
+    std::int64_t scored = scan;
+    for (; scan < newSize(); ++scan) {
+      Match m = matcher_.longest(new_.subspan(static_cast<std::size_t>(scan)));
+      matchLen = m.length;
+      matchPos = m.position;
+      for (; scored < scan + matchLen; ++scored) {
+        if (agrees(scored, offset)) ++explained;
+      }
+      bool sameAlignment = matchLen == explained && matchLen != 0;
+      if (sameAlignment || matchLen > explained + kJumpMargin) break;
+      // Slide the scored window: its first byte leaves it.
+      if (agrees(scan, offset)) --explained;
+    }
+    if (matchLen == explained && scan != newSize()) continue;
+
+    addStep(scan, matchPos);
+    offset = matchPos - scan;
+  }
+  return std::move(steps_);
+}
+
+void Differ::addStep(std::int64_t scan, std::int64_t matchPos) {
+  // Grow the previous alignment forwards from where it ended, keeping the
+  // length at which agreeing bytes most outnumber the others.
+  std::int64_t forward = 0;
+  {
+    std::int64_t agreeing = 0;
+    std::int64_t bestScore = 0;
+    for (std::int64_t i = 0; prevScan_ + i < scan && prevPos_ + i < oldSize();) {
+      if (oldAt(prevPos_ + i) == newAt(prevScan_ + i)) ++agreeing;
+      ++i;
+      if (agreeing * 2 - i > bestScore) {
+        bestScore = agreeing * 2 - i;
+        forward = i;
+      }
+    }
+  }
+
+  // Grow the new match backwards the same way (not at the end of the data,
+  // where there is no match to grow).
+  std::int64_t backward = 0;
+  if (scan < newSize()) {
+    std::int64_t agreeing = 0;
+    std::int64_t bestScore = 0;
+    for (std::int64_t i = 1; scan >= prevScan_ + i && matchPos >= i; ++i) {
+      if (oldAt(matchPos - i) == newAt(scan - i)) ++agreeing;
+      if (agreeing * 2 - i > bestScore) {
+        bestScore = agreeing * 2 - i;
+        backward = i;
+      }
+    }
+  }
+
+  // Where the two grown parts overlap, split the overlap at the point that
+  // leaves the most agreeing bytes on both sides.
+  if (prevScan_ + forward > scan - backward) {
+    std::int64_t overlap = (prevScan_ + forward) - (scan - backward);
+    std::int64_t balance = 0;
+    std::int64_t bestBalance = 0;
+    std::int64_t keep = 0;  // bytes of the overlap given to the forward part
+    for (std::int64_t i = 0; i < overlap; ++i) {
+      std::int64_t f = forward - overlap + i;
+      if (newAt(prevScan_ + f) == oldAt(prevPos_ + f)) ++balance;
+      std::int64_t b = scan - backward + i;
+      if (newAt(b) == oldAt(matchPos - backward + i)) --balance;
+      if (balance > bestBalance) {
+        bestBalance = balance;
+        keep = i + 1;
+      }
+    }
+    forward += keep - overlap;
+    backward -= keep;
+  }
+
+  std::int64_t literalEnd = scan - backward;
+  steps_.push_back({prevScan_, prevPos_, forward, literalEnd - (prevScan_ + forward),
+                    (matchPos - backward) - (prevPos_ + forward)});
+
+  prevScan_ = scan - backward;
+  prevPos_ = matchPos - backward;
+}
+
+// Folds each short step into the one before it: its bytes become literals
+// and the old position skips over what it would have read.
+std::vector<Step> foldShortSteps(const std::vector<Step>& steps) {
+  std::vector<Step> folded;
+  for (const Step& step : steps) {
+    if (!folded.empty() && step.add <= kShortStep) {
+      Step& prev = folded.back();
+      prev.copy += step.add + step.copy;
+      prev.seek += step.add + step.seek;
+    } else {
+      folded.push_back(step);
+    }
+  }
+  return folded;
+}
+
+Blocks fillBlocks(ByteView oldData, ByteView newData, const std::vector<Step>& steps) {
+  Blocks blocks;
+  blocks.control.reserve(24 * steps.size());
+  std::int64_t addTotal = 0;
+  for (const Step& step : steps) addTotal += step.add;
+  blocks.diff.reserve(static_cast<std::size_t>(addTotal));
+  blocks.extra.reserve(newData.size() - static_cast<std::size_t>(addTotal));
+  for (const Step& step : steps) {
+    for (std::int64_t i = 0; i < step.add; ++i) {
+      auto n = newData[static_cast<std::size_t>(step.newStart + i)];
+      auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
+      blocks.diff.push_back(static_cast<std::uint8_t>(n - o));
+    }
+    auto literal = newData.subspan(static_cast<std::size_t>(step.newStart + step.add),
+                                   static_cast<std::size_t>(step.copy));
+    blocks.extra.insert(blocks.extra.end(), literal.begin(), literal.end());
+    appendFormatInt(blocks.control, step.add);
+    appendFormatInt(blocks.control, step.copy);
+    appendFormatInt(blocks.control, step.seek);
+  }
+  return blocks;
+}
+
+}  // namespace
+
+Result<Bytes> makeBsdiffPatch(ByteView oldData, ByteView newData) {
+  auto matcher = SuffixMatcher::build(oldData);
+  if (!matcher) return matcher.error();
+  std::vector<Step> steps = foldShortSteps(Differ(oldData, newData, *matcher).run());
+  Blocks blocks = fillBlocks(oldData, newData, steps);
+
+  Bytes patch{'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
+  auto control = bzip2Compress(blocks.control);
+  if (!control) return control.error();
+  auto diff = bzip2Compress(blocks.diff);
+  if (!diff) return diff.error();
+  auto extra = bzip2Compress(blocks.extra);
+  if (!extra) return extra.error();
+  appendFormatInt(patch, static_cast<std::int64_t>(control->size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(diff->size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(newData.size()));
+  for (const Bytes* block : {&*control, &*diff, &*extra}) {
+    patch.insert(patch.end(), block->begin(), block->end());
+  }
+  return patch;
+}
+
+}  // namespace vh::release

@@ -1,0 +1,19 @@
+#include "release/patch_check.h"
+
+#include <string>
+
+#include "bspatch/bspatch.h"
+#include "release/sha256_hex.h"
+
+namespace vh::release {
+
+Status checkPatch(ByteView source, ByteView patch, std::string_view expectedSha) {
+  Result<Bytes> rebuilt = bspatch(source, patch);
+  if (!rebuilt) return Error{"the patch does not apply: " + rebuilt.text()};
+  if (sha256Hex(*rebuilt) != expectedSha) {
+    return Error{"the patch does not rebuild the target (digest differs)"};
+  }
+  return {};
+}
+
+}  // namespace vh::release

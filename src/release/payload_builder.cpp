@@ -1,0 +1,95 @@
+#include "release/payload_builder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/path.h"
+#include "platform/platform.h"
+#include "release/bsdiff_writer.h"
+#include "release/manifest_writer.h"
+#include "release/patch_check.h"
+#include "release/sha256_hex.h"
+
+namespace vh::release {
+namespace {
+
+// One row's part of the payload.
+struct RowResult {
+  ManifestRow manifest;
+  Bytes patch;
+};
+
+Result<RowResult> buildRow(const ReleaseInputs& inputs, const ReleaseRow& row) {
+  platform::FileSystem& fs = platform::realFileSystem();
+  auto source = fs.readFile(platform::joinPath(inputs.originalDir, row.source));
+  if (!source) return source.error();
+  auto target = fs.readFile(platform::joinPath(inputs.translatedDir, row.target));
+  if (!target) return target.error();
+
+  RowResult result;
+  result.manifest = {
+      row.target,         row.source,         patchFileName(row.target),
+      sha256Hex(*source), sha256Hex(*target), static_cast<std::int64_t>(target->size())};
+  auto patch = makeBsdiffPatch(*source, *target);
+  if (!patch) return Error{row.target + ": " + patch.text()};
+  if (Status ok = checkPatch(*source, *patch, result.manifest.dstSha); !ok) {
+    return Error{row.target + ": " + ok.text()};
+  }
+  result.patch = std::move(*patch);
+  return result;
+}
+
+}  // namespace
+
+Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
+                                              const ProgressFn& progress, unsigned threads) {
+  const std::size_t total = inputs.rows.size();
+  std::vector<std::optional<Result<RowResult>>> results(total);
+  std::atomic<std::size_t> next{0};
+  std::mutex reportLock;
+  std::size_t done = 0;
+
+  // Workers take rows in order; each result lands in its row's slot, so the
+  // payload does not depend on which worker finished first.
+  auto work = [&] {
+    for (std::size_t i = next++; i < total; i = next++) {
+      auto start = std::chrono::steady_clock::now();
+      results[i] = buildRow(inputs, inputs.rows[i]);
+      std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      std::lock_guard<std::mutex> hold(reportLock);
+      ++done;
+      if (progress && results[i]->ok()) {
+        const RowResult& r = results[i]->value();
+        progress({done, total, &inputs.rows[i], static_cast<std::size_t>(r.manifest.dstSize),
+                  r.patch.size(), took.count()});
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < std::max(threads, 1u); ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& w : workers) w.join();
+
+  std::vector<ManifestRow> manifest;
+  std::vector<PayloadFile> files(1);
+  for (auto& slot : results) {
+    if (!slot->ok()) return slot->error();
+    manifest.push_back(slot->value().manifest);
+    files.push_back({manifest.back().patch, std::move(slot->value().patch)});
+  }
+  std::string json = manifestJson(manifest);
+  files[0] = {"manifest.json", Bytes(json.begin(), json.end())};
+
+  for (std::string_view name : kDocumentNames) {
+    auto content = platform::realFileSystem().readFile(platform::joinPath(inputs.docsDir, name));
+    if (!content) return content.error();
+    files.push_back({std::string(name), std::move(*content)});
+  }
+  return files;
+}
+
+}  // namespace vh::release

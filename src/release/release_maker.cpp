@@ -1,0 +1,141 @@
+#include "release/release_maker.h"
+
+#include "payload/laid_payload.h"
+#include "platform/path.h"
+#include "platform/platform.h"
+#include "release/checksums.h"
+#include "release/folder_tree.h"
+#include "release/payload_builder.h"
+#include "release/payload_writer.h"
+#include "release/rehearsal.h"
+#include "release/release_check.h"
+#include "release/scratch_folder.h"
+
+namespace vh::release {
+namespace {
+
+// Why a folder given on the command line cannot be read, or an empty text:
+// "OPTION FOLDER: MESSAGE" with the system's message.
+std::string folderProblem(const char* option, const std::string& folder) {
+  auto entries = platform::listEntries(folder);
+  if (entries) return {};
+  return std::string(option) + " " + folder + ": " + systemMessage(entries.error(), folder);
+}
+
+// A blank patcher of the kit, checked by laying an empty payload into it.
+Result<Bytes> readBlank(const std::string& path) {
+  if (!platform::entryKind(path)) return Error{"blank patcher missing from the kit: " + path};
+  auto blank = platform::realFileSystem().readFile(path);
+  if (!blank) return blank.error();
+  if (auto laid = payload::layPayload(*blank, {}); !laid) return Error{path + ": " + laid.text()};
+  return blank;
+}
+
+// The patcher runs of the rehearsal, each on a copy of the original game
+// (copied once: every rehearsal leaves it as the original again).
+Status rehearseAll(const ReleaseRequest& request, const ReleaseInputs& inputs,
+                   const std::string& staging, const std::string& wine, const Console& console) {
+  // Room for the copy, the backup the patcher makes and the new files.
+  ScratchFolder scratch(3 * treeSize(request.originalDir));
+  if (!scratch.path()) return scratch.path().error();
+  const std::string& folder = *scratch.path();
+  RehearsalGame game{
+      request.originalDir, request.translatedDir, {}, platform::joinPath(folder, "game"), folder};
+  for (const auto& row : inputs.rows) game.targets.push_back(row.target);
+  if (Status ok = copyTree(request.originalDir, game.game); !ok) return ok;
+
+  const std::string linux = platform::joinPath(staging, kLinuxPatcherName);
+  if (Status ok = rehearse(linuxPatcher(linux), game, console.say); !ok) return ok;
+  if (request.rehearseWindows) {
+    const std::string windows = platform::joinPath(staging, kWindowsPatcherName);
+    return rehearse(windowsPatcher(windows, wine), game, console.say);
+  }
+  return {};
+}
+
+// Everything that can be refused before any work: one line per problem.
+std::vector<std::string> requestProblems(const ReleaseRequest& request, const Kit& kit,
+                                         Bytes& windowsBlank, Bytes& linuxBlank,
+                                         std::string& wine) {
+  std::vector<std::string> problems;
+  for (auto [option, folder] :
+       {std::pair{"--original", &request.originalDir},
+        std::pair{"--translated", &request.translatedDir}, std::pair{"--docs", &request.docsDir}}) {
+    if (std::string p = folderProblem(option, *folder); !p.empty()) problems.push_back(p);
+  }
+  if (std::string p = outputFolderProblem(request.outDir); !p.empty()) {
+    problems.push_back(p);
+  }
+  for (auto [path, bytes] :
+       {std::pair{&kit.windowsBlank, &windowsBlank}, std::pair{&kit.linuxBlank, &linuxBlank}}) {
+    auto blank = readBlank(*path);
+    if (blank) {
+      *bytes = std::move(*blank);
+    } else {
+      problems.push_back(blank.text());
+    }
+  }
+  if (request.rehearseWindows) {
+    wine = findWine();
+    if (wine.empty()) {
+      problems.push_back(
+          "--rehearse-windows: Wine was not found (no wine64 on the PATH or in "
+          "/usr/lib/wine)");
+    }
+  }
+  return problems;
+}
+
+}  // namespace
+
+int makeRelease(const ReleaseRequest& request, const Kit& kit, const Console& console) {
+  auto refuse = [&](const std::vector<std::string>& problems) {
+    for (const std::string& p : problems) console.complain(p);
+    return 1;
+  };
+  Bytes windowsBlank, linuxBlank;
+  std::string wine;
+  if (auto problems = requestProblems(request, kit, windowsBlank, linuxBlank, wine);
+      !problems.empty()) {
+    return refuse(problems);
+  }
+  LoadedRelease release =
+      loadRelease(request.originalDir, request.translatedDir, request.rowsFile, request.docsDir);
+  if (!release.problems.empty()) return refuse(release.problems);
+
+  auto files = buildPayload(release.inputs, {}, request.threads);
+  if (!files) return refuse({files.text()});
+  console.say("payload made: " + std::to_string(files->size()) + " files for " +
+              std::to_string(release.inputs.rows.size()) + " rows");
+
+  std::vector<payload::StoreFile> store;
+  for (const PayloadFile& f : *files) store.push_back({"data/" + f.name, f.content});
+  auto windows = payload::layPayload(windowsBlank, store);
+  if (!windows) return refuse({kit.windowsBlank + ": " + windows.text()});
+  auto linux = payload::layPayload(linuxBlank, store);
+  if (!linux) return refuse({kit.linuxBlank + ": " + linux.text()});
+  console.say("payload laid into " + std::string(kWindowsPatcherName) + " and " +
+              kLinuxPatcherName);
+
+  std::vector<PayloadFile> out;
+  out.push_back({kWindowsPatcherName, std::move(*windows)});
+  out.push_back({kLinuxPatcherName, std::move(*linux), true});
+  for (PayloadFile& f : *files) out.push_back({"payload/" + f.name, std::move(f.content)});
+  std::string sums = sha256Sums(out);
+  out.push_back({"SHA256SUMS", Bytes(sums.begin(), sums.end())});
+
+  auto staging = writeStagingFolder(out, request.outDir);
+  if (!staging) return refuse({staging.text()});
+  if (Status ok = rehearseAll(request, release.inputs, *staging, wine, console); !ok) {
+    (void)platform::realFileSystem().removeTree(*staging);
+    return refuse({ok.text()});
+  }
+  if (Status ok = moveIntoPlace(*staging, request.outDir); !ok) {
+    return refuse({ok.text()});
+  }
+  console.say("release written to " + request.outDir + ": " + kWindowsPatcherName + ", " +
+              kLinuxPatcherName + ", payload/ and SHA256SUMS");
+  return 0;
+}
+
+}  // namespace vh::release

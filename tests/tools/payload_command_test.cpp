@@ -1,0 +1,251 @@
+// `vh-release payload` run as the release maker runs it: a complete payload from a
+// small game, and every refusal with its one line, status 1 and nothing
+// written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/digest.h"
+#include "bspatch/bspatch.h"
+#include "patch_data.h"
+#include "payload/manifest.h"
+#include "process.h"
+#include "refusal.h"
+#include "tree.h"
+
+namespace vh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program with these arguments and no input.
+test::ProcessResult runArgs(std::vector<std::string> argv) {
+  test::ProcessSpec job;
+  job.argv = std::move(argv);
+  return test::runProcess(job);
+}
+
+std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// A small game as released and as patched, with its documents and release
+// file, in a temporary folder of its own.
+class SmallRelease {
+ public:
+  SmallRelease() {
+    Bytes exe = test::randomBytes(30000, 1);
+    Bytes exePatched = exe;
+    exePatched[100] ^= 0x55;
+    exePatched.insert(exePatched.begin() + 20000, 300, 0x90);
+    Bytes data = test::randomBytes(6000, 2);
+    Bytes dataPatched(data.begin() + 1000, data.end());
+    std::string script = "SAY 1 \"Hello there.\"\nGOTO 7\nSAY 2 \"Goodbye.\"\n";
+    test::writeTree(root(), {
+                                {"orig/VH.EXE", text(exe)},
+                                {"orig/DATA/A.DAT", text(data)},
+                                {"orig/SCRIPT/SCRIPT.DAT", script},
+                                {"trans/VH.EXE", text(exePatched)},
+                                {"trans/DATA/A.DAT", text(dataPatched)},
+                                {"trans/SCRIPT/SCRIPT.DAT", script},
+                                {"trans/SCRIPT/EnSCRIPT.DAT", script + "SAY 3 \"Fixed.\"\n"},
+                                {"trans/SCRIPT/PtSCRIPT.DAT", "SAY 1 \"Ol\xc3\xa1.\"\nGOTO 7\n"},
+                                {"docs/LANGUAGE.TXT", "PT=Portuguese=PtSCRIPT.DAT"},
+                                {"docs/README.txt", "Read me.\r\n"},
+                                {"docs/HOW_TO_CREATE_A_NEW_LANGUAGE.txt", "Step 1\nStep 2"},
+                                {"docs/MANUAL.txt", "Manual em portugu\xc3\xaas.\n"},
+                            });
+    writeRelease(
+        "# demo\n"
+        "VH.EXE\n"
+        "DATA/A.DAT\n"
+        "SCRIPT/EnSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\n"
+        "SCRIPT/PtSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\n");
+  }
+
+  const fs::path& root() const { return dir_.path(); }
+  fs::path out() const { return root() / "payload"; }
+  void writeRelease(const std::string& rows) { test::writeFileText(root() / "release.txt", rows); }
+  std::string readFile(const std::string& rel) const { return test::readFileText(root() / rel); }
+
+  test::ProcessResult run(std::vector<std::string> extra = {}) {
+    std::vector<std::string> argv = {VH_RELEASE_BIN,
+                                     "payload",
+                                     "--original",
+                                     (root() / "orig").string(),
+                                     "--translated=" + (root() / "trans").string(),
+                                     "--rows",
+                                     (root() / "release.txt").string(),
+                                     "--docs",
+                                     (root() / "docs").string(),
+                                     "--out",
+                                     out().string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return runArgs(argv);
+  }
+
+ private:
+  test::TempDir dir_;
+};
+
+class PayloadCommand : public ::testing::Test {
+ protected:
+  SmallRelease release_;
+  const fs::path& root() const { return release_.root(); }
+  fs::path out() const { return release_.out(); }
+  std::string readFile(const std::string& rel) const { return release_.readFile(rel); }
+  test::ProcessResult run(std::vector<std::string> extra = {}) { return release_.run(extra); }
+};
+
+TEST_F(PayloadCommand, WritesACompletePayload) {
+  auto result = run();
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");  // progress only on a terminal
+  EXPECT_EQ(result.out, "");
+
+  test::Tree payload = test::readTree(out());
+  std::vector<std::string> names;
+  for (const auto& [name, content] : payload) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.DAT.bsdiff", "EnSCRIPT.DAT.bsdiff",
+                                             "HOW_TO_CREATE_A_NEW_LANGUAGE.txt", "LANGUAGE.TXT",
+                                             "MANUAL.txt", "PtSCRIPT.DAT.bsdiff", "README.txt",
+                                             "VH.EXE.bsdiff", "manifest.json"}));
+  for (const char* doc :
+       {"LANGUAGE.TXT", "README.txt", "HOW_TO_CREATE_A_NEW_LANGUAGE.txt", "MANUAL.txt"}) {
+    EXPECT_EQ(payload[doc], readFile(std::string("docs/") + doc)) << doc;
+  }
+
+  // The patcher's own decoder reads the rows back, in order, and every
+  // patch rebuilds its target from its source by the patcher's own engine.
+  const std::string& json = payload["manifest.json"];
+  auto rows = decodeManifest(asBytes(json));
+  ASSERT_TRUE(rows.ok()) << rows.text();
+  struct Want {
+    const char* target;
+    const char* source;
+    const char* patch;
+  };
+  const std::vector<Want> want = {
+      {"VH.EXE", "VH.EXE", "VH.EXE.bsdiff"},
+      {"DATA/A.DAT", "DATA/A.DAT", "A.DAT.bsdiff"},
+      {"SCRIPT/EnSCRIPT.DAT", "SCRIPT/SCRIPT.DAT", "EnSCRIPT.DAT.bsdiff"},
+      {"SCRIPT/PtSCRIPT.DAT", "SCRIPT/SCRIPT.DAT", "PtSCRIPT.DAT.bsdiff"},
+  };
+  ASSERT_EQ(rows->size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const entry& e = (*rows)[i];
+    SCOPED_TRACE(e.Target);
+    EXPECT_EQ(e.Target, want[i].target);
+    EXPECT_EQ(e.Source, want[i].source);
+    EXPECT_EQ(e.Patch, want[i].patch);
+    std::string source = readFile(std::string("orig/") + want[i].source);
+    std::string target = readFile(std::string("trans/") + want[i].target);
+    EXPECT_EQ(e.SrcSha, sha(asBytes(source)).value());
+    EXPECT_EQ(e.DstSha, sha(asBytes(target)).value());
+    EXPECT_EQ(e.DstSize, static_cast<std::int64_t>(target.size()));
+    auto rebuilt = bspatch(asBytes(source), asBytes(payload[e.Patch]));
+    ASSERT_TRUE(rebuilt.ok()) << rebuilt.text();
+    EXPECT_EQ(std::string(rebuilt->begin(), rebuilt->end()), target);
+  }
+
+  // One key per line in a fixed order, and a closing line feed.
+  auto parsed = nlohmann::ordered_json::parse(json);
+  std::vector<std::string> keys;
+  for (const auto& item : parsed[0].items()) keys.push_back(item.key());
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"target", "source", "patch", "srcSha", "dstSha", "dstSize"}));
+  EXPECT_NE(json.find("\n    \"dstSize\": " + std::to_string((*rows)[0].DstSize) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(json.back(), '\n');
+}
+
+TEST_F(PayloadCommand, FillsAnEmptyOutputFolder) {
+  fs::create_directories(out());
+  auto result = run({"--threads", "1"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::exists(out() / "manifest.json"));
+  EXPECT_FALSE(fs::exists(root() / "payload.partial"));
+}
+
+TEST(PayloadCommandRefusal, OneLineStatusOneAndNothingWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(SmallRelease&)> spoil;
+    std::string error;  // after "vh-release: ", with the temporary folder as "@"
+  };
+  const std::vector<Case> cases = {
+      {"missing original", [](SmallRelease& t) { fs::remove(t.root() / "orig/DATA/A.DAT"); },
+       "missing file: @/orig/DATA/A.DAT"},
+      {"missing translated target",
+       [](SmallRelease& t) { fs::remove(t.root() / "trans/SCRIPT/PtSCRIPT.DAT"); },
+       "missing file: @/trans/SCRIPT/PtSCRIPT.DAT"},
+      {"missing document", [](SmallRelease& t) { fs::remove(t.root() / "docs/MANUAL.txt"); },
+       "missing document: @/docs/MANUAL.txt"},
+      {"two rows with one target",
+       [](SmallRelease& t) { t.writeRelease("VH.EXE\nDATA/A.DAT\nVH.EXE\n"); },
+       "two rows with the target VH.EXE (lines 1 and 3)"},
+      {"derived target outside its source's folder",
+       [](SmallRelease& t) {
+         test::writeFileText(t.root() / "trans/DATA/EnSCRIPT.DAT", "x");
+         t.writeRelease("DATA/EnSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\n");
+       },
+       "derived target DATA/EnSCRIPT.DAT is not in the folder of its source SCRIPT/SCRIPT.DAT "
+       "(line 1)"},
+      {"patch file name clash",
+       [](SmallRelease& t) {
+         test::writeFileText(t.root() / "orig/A.DAT", "x");
+         test::writeFileText(t.root() / "trans/A.DAT", "y");
+         t.writeRelease("DATA/A.DAT\nA.DAT\n");
+       },
+       "patch file name clash: DATA/A.DAT and A.DAT both need A.DAT.bsdiff (lines 1 and 2)"},
+      {"bad release line", [](SmallRelease& t) { t.writeRelease("VH.EXE\nDATA\\A.DAT\n"); },
+       "release file line 2: bad path \"DATA\\A.DAT\": \"\\\" in a path (use \"/\")"},
+      {"no release file", [](SmallRelease& t) { fs::remove(t.root() / "release.txt"); },
+       "open @/release.txt: No such file or directory"},
+      {"output folder in use",
+       [](SmallRelease& t) { test::writeFileText(t.out() / "keep.txt", "mine"); },
+       "output folder @/payload exists and is not an empty folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallRelease release;
+    c.spoil(release);
+    test::Tree before = test::readTree(release.root());
+
+    auto result = release.run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, test::refusalLine(c.error, release.root()));
+    EXPECT_EQ(result.out, "");
+    test::Tree after = test::readTree(release.root());
+    EXPECT_EQ(after, before) << test::describeDifference(before, after);
+  }
+}
+
+TEST(PayloadCommandRefusal, BadCommandLines) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{}, "vh-release: missing option --original (try --help)\n"},
+      {{"--original"}, "vh-release: --original needs a value\n"},
+      {{"--frobnicate"}, "vh-release: unknown argument --frobnicate (try --help)\n"},
+      {{"--original", "a", "--translated", "b", "--rows", "c", "--docs", "d"},
+       "vh-release: missing option --out (try --help)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {VH_RELEASE_BIN, "payload"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    auto result = runArgs(argv);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.error);
+  }
+  auto help = runArgs({VH_RELEASE_BIN, "payload", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("TARGET <- SOURCE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vh

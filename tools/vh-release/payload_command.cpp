@@ -1,0 +1,101 @@
+// `vh-release payload`: the patcher's payload folder alone, from the original
+// game, the translated game, a release file and the documents.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "help_text.h"
+#include "platform/platform.h"
+#include "release/payload_builder.h"
+#include "release/payload_writer.h"
+#include "release/release_check.h"
+
+namespace vh::release {
+namespace {
+
+constexpr const char kUsage[] =
+    R"(Usage: vh-release payload --original DIR --translated DIR --rows FILE --docs DIR --out DIR
+
+Makes the payload folder that the patcher carries inside its executable:
+"manifest.json", one "<name>.bsdiff" patch per row, and the documents
+"LANGUAGE.TXT", "README.txt", "HOW_TO_CREATE_A_NEW_LANGUAGE.txt" and
+"MANUAL.txt" copied byte for byte. vh-release lay puts it into a blank
+patcher; vh-release without a command does both, for both systems.
+
+  --original DIR    the game folder as released (the patch's starting point)
+  --translated DIR  the same folder as the patch must leave it
+  --rows FILE       the release file: the manifest's rows, in order
+  --docs DIR        folder holding the four documents under the names above
+  --out DIR         the payload folder to create; it must not exist or be empty
+  --threads N       rows worked on at once (default: the number of processors)
+  --help            this text
+
+)";
+
+constexpr const char kProgress[] = "Progress is shown on standard error when it is a terminal.\n";
+
+std::string humanSize(std::size_t bytes) {
+  char text[32];
+  if (bytes >= 1024 * 1024) {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  } else if (bytes >= 1024) {
+    std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
+  } else {
+    std::snprintf(text, sizeof text, "%zu bytes", bytes);
+  }
+  return text;
+}
+
+void showProgress(const RowDone& r) {
+  std::fprintf(stderr, "[%2zu/%zu] %s: %s -> patch %s (%.1f s)\n", r.done, r.total,
+               r.row->target.c_str(), humanSize(r.targetSize).c_str(),
+               humanSize(r.patchSize).c_str(), r.seconds);
+}
+
+}  // namespace
+
+int payloadCommand(const std::vector<std::string>& args) {
+  const std::string usage = std::string(kUsage) + kReleaseFileHelp + "\n" + kDocumentsHelp + "\n" +
+                            kPayloadHelp + kProgress;
+  auto options =
+      parseOptions(args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"},
+                   {"--original", "--translated", "--rows", "--docs", "--out"});
+  if (auto status = earlyExit(options, usage.c_str(), complain)) return *status;
+  auto threads = threadCount(*options);
+  if (!threads) {
+    complain(threads.text());
+    return 1;
+  }
+
+  auto& values = options->values;
+  LoadedRelease release =
+      loadRelease(values["--original"], values["--translated"], values["--rows"], values["--docs"]);
+  const std::string out = values["--out"];
+  std::vector<std::string>& problems = release.problems;
+  if (std::string p = outputFolderProblem(out); !p.empty()) {
+    problems.push_back(p);
+  }
+  if (!problems.empty()) {
+    for (const std::string& p : problems) complain(p);
+    return 1;
+  }
+  const ReleaseInputs& inputs = release.inputs;
+
+  ProgressFn progress;
+  if (platform::standardErrorIsTerminal()) progress = showProgress;
+  auto files = buildPayload(inputs, progress, *threads);
+  if (!files) {
+    complain(files.text());
+    return 1;
+  }
+  if (Status ok = writePayloadFolder(*files, out); !ok) {
+    complain(ok.text());
+    return 1;
+  }
+  if (progress) std::fprintf(stderr, "wrote %zu files to %s\n", files->size(), out.c_str());
+  return 0;
+}
+
+}  // namespace vh::release

@@ -1,0 +1,87 @@
+// The whole release: the payload laid into both blank patchers of the kit,
+// rehearsed, with its checksums.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "help_text.h"
+#include "release/kit.h"
+#include "release/release_maker.h"
+
+namespace vh::release {
+namespace {
+
+constexpr const char kUsage[] =
+    R"(Usage: vh-release [make] --original DIR --translated DIR --rows FILE --docs DIR --out DIR
+                         [--rehearse-windows] [--threads N]
+       vh-release init --original DIR --translated DIR
+       vh-release payload --original DIR --translated DIR --rows FILE --docs DIR --out DIR
+       vh-release lay BLANK PAYLOAD_DIR OUT
+       vh-release COMMAND --help
+
+Makes the whole release into the out folder: VH-Multilingual-Patch.exe
+(Windows), VH-Multilingual-Patch (Linux), the payload/ folder that both
+carry, and SHA256SUMS for all of them. The payload (the manifest, one patch
+per row of the release file, and the documents) is laid into the kit's
+blank patchers (blank/ beside this program).
+
+Before the out folder appears, the release is rehearsed on a copy of the
+original folder: the Linux patcher patches it, every target must equal the
+translated folder's file, a second run must say the game is already
+patched, and answering R must bring back the original folder byte for byte.
+--rehearse-windows does the same with the .exe under Wine. A refusal or a
+failed rehearsal prints one line per problem, exits with status 1 and
+leaves nothing behind.
+
+  --original DIR      the game folder as released
+  --translated DIR    the same folder as the patch must leave it
+  --rows FILE         the release file: the manifest's rows, in order
+  --docs DIR          LANGUAGE.TXT, README.txt, HOW_TO_CREATE_A_NEW_LANGUAGE.txt, MANUAL.txt
+  --out DIR           the release folder to create; it must not exist or be empty
+  --rehearse-windows  rehearse the Windows patcher under Wine too
+  --threads N         rows worked on at once (default: the number of processors)
+
+)";
+
+constexpr const char kCommands[] =
+    R"(
+Commands (each has its own --help):
+  init      prints a draft release file for the two folders
+  payload   makes the payload folder alone
+  lay       lays a payload folder into a blank patcher
+)";
+
+void say(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+}  // namespace
+
+int releaseCommand(const std::vector<std::string>& args) {
+  const std::string usage = std::string(kUsage) + kReleaseFileHelp + "\n" + kDocumentsHelp + "\n" +
+                            kPayloadHelp + kCommands;
+  auto options = parseOptions(
+      args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"},
+      {"--original", "--translated", "--rows", "--docs", "--out"}, {"--rehearse-windows"});
+  if (auto status = earlyExit(options, usage.c_str(), complain)) return *status;
+  auto threads = threadCount(*options);
+  if (!threads) {
+    complain(threads.text());
+    return 1;
+  }
+  auto kit = thisKit();
+  if (!kit) {
+    complain(kit.text());
+    return 1;
+  }
+  auto& v = options->values;
+  ReleaseRequest request{v["--original"], v["--translated"],
+                         v["--rows"],     v["--docs"],
+                         v["--out"],      options->flags.count("--rehearse-windows") != 0,
+                         *threads};
+  int status = makeRelease(request, *kit, {say, complain});
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace vh::release
