@@ -65,7 +65,7 @@ Status writeBackup(Session& session, const Game& game, const std::string& backup
 void writeExtras(Session& session, const std::string& gameDir) {
   auto embedded = [&](std::string_view name) {
     auto content = session.store.read("data/" + std::string(name));
-    return content ? *content : ByteView();
+    return content ? std::move(*content) : Bytes();
   };
   (void)writeFile(session.fs, platform::joinPath(gameDir, names::kLanguageList),
                   embedded("LANGUAGE.TXT"));

@@ -15,8 +15,9 @@ namespace {
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kRecordSize = 24;
 
-// The output grows by at most this much at a time, so that its zero fill,
-// the decompressed bytes and the added old bytes meet in the cache.
+// The output grows by at most this much at a time, so that the decompressed
+// bytes and the added old bytes meet in the cache. Growing it sets no
+// bytes (see Bytes): the decoders write each one first.
 constexpr std::size_t kChunk = std::size_t{1} << 17;
 
 // No output this large could fit in any address space we run in; smaller

@@ -64,7 +64,11 @@ Status BlockDecoder::decode(BitReader& bits, std::uint32_t maxSize) {
   if (origin_ >= maxSize) return fail(bits);
   if (Status s = readTables(bits); !s) return s;
   if (Status s = readSymbols(bits, maxSize); !s) return s;
-  inverseTransform();
+  if (size_ > bytesCapacity_) {
+    bytesCapacity_ = std::min<std::size_t>(std::max(size_, bytesCapacity_ * 4), maxSize);
+    bytes_.reset(new std::uint8_t[bytesCapacity_]);
+  }
+  inverseTransform(sharedLinks());
   if (randomised_) derandomise();
   return {};
 }
@@ -132,9 +136,10 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   std::memcpy(mtf, symbolValue_, static_cast<std::size_t>(symbolsInUse_));
   std::fill(std::begin(byteCounts_), std::end(byteCounts_), 0u);
 
-  if (capacity_ == 0) grow(0, 0, maxSize);
-  std::uint32_t* out = links_.get();
-  std::size_t capacity = std::min(capacity_, maxSize);
+  Links& links = sharedLinks();
+  if (links.capacity == 0) grow(links, 0, 0, maxSize);
+  std::uint32_t* out = links.next.get();
+  std::size_t capacity = std::min(links.capacity, maxSize);
   std::size_t n = 0;
   int group = -1;
   int left = 0;
@@ -171,8 +176,8 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
       } while (sym == 0 || sym == 1);
       if (run > capacity - n) {
         if (run > maxSize - n) return failed();
-        capacity = grow(n, n + run, maxSize);
-        out = links_.get();
+        capacity = grow(links, n, n + run, maxSize);
+        out = links.next.get();
       }
       std::uint8_t value = mtf[0];
       byteCounts_[value] += run;
@@ -181,8 +186,8 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
     } else {
       if (n == capacity) {
         if (n == maxSize) return failed();
-        capacity = grow(n, n + 1, maxSize);
-        out = links_.get();
+        capacity = grow(links, n, n + 1, maxSize);
+        out = links.next.get();
       }
       const int index = sym - 1;
       std::uint8_t value = mtf[index];
@@ -199,20 +204,25 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   return {};
 }
 
-std::size_t BlockDecoder::grow(std::size_t keep, std::size_t need, std::uint32_t maxSize) {
+BlockDecoder::Links& BlockDecoder::sharedLinks() {
+  thread_local Links links;
+  return links;
+}
+
+std::size_t BlockDecoder::grow(Links& links, std::size_t keep, std::size_t need,
+                               std::uint32_t maxSize) {
   const std::size_t capacity = std::min<std::size_t>(
-      std::max({need, std::size_t{capacity_} * 4, std::size_t{kFirstCapacity}}), maxSize);
+      std::max({need, std::size_t{links.capacity} * 4, std::size_t{kFirstCapacity}}), maxSize);
   // Deliberately not value-initialised: untouched pages cost nothing.
-  std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[capacity]);
-  std::copy_n(links_.get(), keep, links.get());
-  links_ = std::move(links);
-  back_.reset(new std::uint32_t[capacity]);
-  bytes_.reset(new std::uint8_t[capacity]);
-  capacity_ = static_cast<std::uint32_t>(capacity);
+  std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[capacity]);
+  std::copy_n(links.next.get(), keep, next.get());
+  links.next = std::move(next);
+  links.back.reset(new std::uint32_t[capacity]);
+  links.capacity = static_cast<std::uint32_t>(capacity);
   return capacity;
 }
 
-void BlockDecoder::inverseTransform() {
+void BlockDecoder::inverseTransform(Links& shared) {
   std::uint32_t start[256];
   std::uint32_t sum = 0;
   for (int b = 0; b < 256; ++b) {
@@ -222,8 +232,8 @@ void BlockDecoder::inverseTransform() {
   // Each position learns which position follows it in the original order
   // (`links`, beside its byte so that one load yields both) and which one
   // precedes it (`back`).
-  std::uint32_t* links = links_.get();
-  std::uint32_t* back = back_.get();
+  std::uint32_t* links = shared.next.get();
+  std::uint32_t* back = shared.back.get();
   const auto n = static_cast<std::uint32_t>(size_);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t b = links[i] & 0xff;

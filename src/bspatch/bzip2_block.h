@@ -16,9 +16,10 @@ namespace vh::bzip2 {
 inline constexpr const char* kEndsEarly = "bzip2 data ends early";
 inline constexpr const char* kCorrupt = "bzip2 data is corrupt";
 
-/// Working memory for one block at a time: 9 bytes per byte of the block,
+/// Working memory for one block at a time: a byte per byte of the block,
 /// grown as a block needs more (at most to the level's block size) and
-/// reused for the next block.
+/// reused for the next block, and, shared by every decoder of the thread,
+/// 8 bytes per byte of the largest block decoded so far.
 class BlockDecoder {
  public:
   BlockDecoder();
@@ -38,10 +39,21 @@ class BlockDecoder {
 
   Status readTables(BitReader& bits);
   Status readSymbols(BitReader& bits, std::uint32_t maxSize);
+  // Block-sized working memory of decode(): per position a byte (low 8
+  // bits) with the link to the next position (high 24 bits), and the same
+  // byte with the link to the previous one. Only a decode uses it, from its
+  // start to its end, so the decoders of a thread (a patch's three streams)
+  // share one.
+  struct Links {
+    std::uint32_t capacity = 0;
+    std::unique_ptr<std::uint32_t[]> next;
+    std::unique_ptr<std::uint32_t[]> back;
+  };
+  static Links& sharedLinks();
   // Room for `need` positions (at most maxSize) that keeps the first `keep`
   // links; returns the new capacity.
-  std::size_t grow(std::size_t keep, std::size_t need, std::uint32_t maxSize);
-  void inverseTransform();
+  static std::size_t grow(Links& links, std::size_t keep, std::size_t need, std::uint32_t maxSize);
+  void inverseTransform(Links& links);
   void derandomise();
 
   // Per block.
@@ -56,12 +68,8 @@ class BlockDecoder {
   std::uint32_t byteCounts_[256] = {};
   std::size_t size_ = 0;
 
-  // Block-sized: per position a byte (low 8 bits) with the link to the
-  // next position (high 24 bits), the same byte with the link to the
-  // previous one, and the block's bytes in their original order.
-  std::uint32_t capacity_ = 0;
-  std::unique_ptr<std::uint32_t[]> links_;
-  std::unique_ptr<std::uint32_t[]> back_;
+  // Block-sized: the block's bytes in their original order.
+  std::size_t bytesCapacity_ = 0;
   std::unique_ptr<std::uint8_t[]> bytes_;
 };
 

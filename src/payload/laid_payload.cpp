@@ -2,6 +2,7 @@
 #include "payload/laid_payload.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "payload/laid_format.h"
 #include "platform/platform.h"
@@ -58,39 +59,56 @@ std::optional<Locator> parseLocator(ByteView record) {
   return locator;
 }
 
-std::vector<StoreFile> laidFiles(ByteView executable, const Locator& locator) {
-  if (locator.offset > executable.size() ||
-      locator.indexSize > executable.size() - locator.offset) {
-    return {};
-  }
-  const ByteView index = executable.subspan(locator.offset, locator.indexSize);
-  if (index.empty() || !sameDigest(index, locator.indexDigest)) return {};
+namespace {
 
+// The files an intact index lists, placed in the executable file by the
+// index's own offset there; nullopt for an index that does not parse.
+std::optional<std::vector<LaidFile>> parseIndex(ByteView index, std::uint64_t indexOffset) {
   IndexReader reader(index);
   ByteView magic;
   std::uint32_t count = 0;
   if (!reader.take(format::kIndexMagic.size(), magic) || asText(magic) != format::kIndexMagic ||
       !reader.u32(count)) {
-    return {};
+    return std::nullopt;
   }
-  // Offsets count from the index's first byte; whatever lies beyond the
-  // file's end was cut off.
-  const ByteView payload = executable.subspan(locator.offset);
-  std::vector<StoreFile> files;
+  std::vector<LaidFile> files;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t nameSize = 0;
     ByteView name, digest;
-    std::uint64_t offset = 0, size = 0;
-    if (!reader.u32(nameSize) || !reader.take(nameSize, name) || !reader.u64(offset) ||
-        !reader.u64(size) || !reader.take(format::kDigestSize, digest)) {
-      return {};
+    LaidFile file;
+    if (!reader.u32(nameSize) || !reader.take(nameSize, name) || !reader.u64(file.offset) ||
+        !reader.u64(file.size) || !reader.take(format::kDigestSize, digest)) {
+      return std::nullopt;
     }
-    if (offset > payload.size() || size > payload.size() - offset) continue;
-    const ByteView data = payload.subspan(offset, size);
-    if (!sameDigest(data, digest)) continue;
-    files.push_back({std::string(asText(name)), data});
+    // Offsets count from the index's first byte.
+    if (file.offset > ~std::uint64_t{0} - indexOffset) continue;
+    file.offset += indexOffset;
+    file.name = std::string(asText(name));
+    std::copy(digest.begin(), digest.end(), file.digest.begin());
+    files.push_back(std::move(file));
   }
   return files;
+}
+
+}  // namespace
+
+Store laidStore(platform::FileSystem& fs, const std::string& path, const Locator& locator) {
+  if (locator.indexSize == 0) return Store(std::vector<StoreFile>{});
+  auto index = fs.readRange(path, locator.offset, static_cast<std::size_t>(locator.indexSize));
+  if (!index || index->size() != locator.indexSize || !sameDigest(*index, locator.indexDigest)) {
+    return Store(std::vector<StoreFile>{});
+  }
+  auto files = parseIndex(*index, locator.offset);
+  if (!files) return Store(std::vector<StoreFile>{});
+  // Whatever lies beyond the file's end was cut off.
+  return Store(std::move(*files), [&fs, path](const LaidFile& file) -> Result<Bytes> {
+    auto bytes = fs.readRange(path, file.offset, static_cast<std::size_t>(file.size));
+    if (!bytes) return bytes.error();
+    if (bytes->size() != file.size || !sameDigest(*bytes, file.digest)) {
+      return Error{"embedded file " + file.name + " is damaged"};
+    }
+    return bytes;
+  });
 }
 
 }  // namespace vh::payload

@@ -6,11 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "payload/store.h"
 #include "support/bytes.h"
 #include "support/result.h"
+
+namespace vh::platform {
+class FileSystem;
+}  // namespace vh::platform
 
 namespace vh::payload {
 
@@ -36,10 +41,12 @@ Locator ownLocator();
 /// one.
 std::optional<Locator> parseLocator(ByteView record);
 
-/// The files of the payload that `locator` finds in `executable` (the whole
-/// executable file), viewing its bytes. A damaged or cut-short index gives no
-/// files at all; a file whose bytes are cut short or fail their digest is
-/// left out alone. Never fails: what cannot be read is simply absent.
-std::vector<StoreFile> laidFiles(ByteView executable, const Locator& locator);
+/// The payload that `locator` finds in the executable file at `path`: the
+/// index is read and checked now, each file's bytes only when the store is
+/// asked for that file, and then whole and checked by their digest. A
+/// damaged or cut-short index gives no files at all; a file whose bytes are
+/// cut short or fail their digest is absent alone. Never fails: what cannot
+/// be read is simply absent.
+Store laidStore(platform::FileSystem& fs, const std::string& path, const Locator& locator);
 
 }  // namespace vh::payload

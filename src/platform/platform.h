@@ -67,6 +67,12 @@ class FileSystem {
   /// The whole content of a file ("open"/"read" errors).
   virtual Result<Bytes> readFile(const std::string& path) = 0;
 
+  /// Up to `size` bytes of a file from byte `offset` on: fewer only where
+  /// the file ends first, none from an offset at or past its end
+  /// ("open"/"read" errors).
+  virtual Result<Bytes> readRange(const std::string& path, std::uint64_t offset,
+                                  std::size_t size) = 0;
+
   /// Writes a whole file, created with permission bits 0644 (not read-only on
   /// Windows) or truncated ("open"/"write"/"close" errors).
   virtual Status writeFile(const std::string& path, ByteView data, WriteOptions options) = 0;

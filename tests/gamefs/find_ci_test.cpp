@@ -38,6 +38,9 @@ class ListingFileSystem : public platform::FileSystem {
     return std::vector<std::string>(it->second.begin(), it->second.end());
   }
   Result<Bytes> readFile(const std::string&) override { return Error{"unused"}; }
+  Result<Bytes> readRange(const std::string&, std::uint64_t, std::size_t) override {
+    return Error{"unused"};
+  }
   Status writeFile(const std::string&, ByteView, platform::WriteOptions) override {
     return Error{"unused"};
   }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <random>
 
+#include "faulty_file_system.h"
 #include "payload/laid_format.h"
+#include "platform/platform.h"
 
 namespace vh::payload {
 namespace {
@@ -37,19 +41,50 @@ std::vector<StoreFile> views(const Contents& contents) {
   return files;
 }
 
-Contents read(ByteView finished) {
+// An executable file holding some bytes, removed afterwards.
+class ExecutableFile {
+ public:
+  explicit ExecutableFile(ByteView bytes)
+      : path_((std::filesystem::temp_directory_path() /
+               ("vh-laid-" + std::to_string(std::random_device()()) + ".bin"))
+                  .string()) {
+    EXPECT_TRUE(platform::realFileSystem().writeFile(path_, bytes, {}));
+  }
+  ~ExecutableFile() { (void)platform::realFileSystem().remove(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+Contents askedNames();
+
+// What a patcher whose executable file holds `executable` reads of each
+// file of the payload, through `locator`.
+Contents read(ByteView executable, const Locator& locator) {
+  ExecutableFile file(executable);
+  const Store store = laidStore(platform::realFileSystem(), file.path(), locator);
   Contents contents;
-  for (const StoreFile& f : laidFiles(finished, locatorOf(finished))) {
-    contents[f.name] = std::string(asText(f.data));
+  for (const auto& [name, data] : askedNames()) {
+    if (auto got = store.read(name)) contents[name] = std::string(asText(*got));
   }
   return contents;
 }
+
+Contents read(ByteView finished) { return read(finished, locatorOf(finished)); }
 
 const Contents kPayload = {{"data/manifest.json", "[{\"target\":\"VH.EXE\"}]"},
                            {"data/VH.EXE.bsdiff", std::string(300, 'p') + "BSDIFF40"},
                            {"data/README.txt", "read me\r\n"},
                            {"data/docs/MANUAL.txt", "manual"},
                            {"data/EMPTY", ""}};
+
+// Every name laid in, and one never laid.
+Contents askedNames() {
+  Contents names = kPayload;
+  names["data/NEVER"] = "";
+  return names;
+}
 
 Bytes lay(const Contents& contents) {
   auto finished = layPayload(FakeBlank().bytes, views(contents));
@@ -83,7 +118,31 @@ TEST(LaidPayload, BlankOrUnlaidExecutableHasNoFiles) {
   EXPECT_TRUE(read(FakeBlank().bytes).empty());
   // This test program was never laid: its own locator finds nothing.
   const Bytes finished = lay(kPayload);
-  EXPECT_TRUE(laidFiles(finished, ownLocator()).empty());
+  EXPECT_TRUE(read(finished, ownLocator()).empty());
+}
+
+// The executable is never read whole: the index is read at the start, and
+// each file's byte range only when it is asked for.
+TEST(LaidPayload, ReadsTheIndexThenOnlyTheFilesAskedFor) {
+  const Bytes finished = lay(kPayload);
+  ExecutableFile file(finished);
+  test::FaultyFileSystem counting(platform::realFileSystem());
+  std::vector<std::string> ops;
+  counting.failIf = [&](const std::string& op, const std::string&) {
+    ops.push_back(op);
+    return false;
+  };
+  const Store store = laidStore(counting, file.path(), locatorOf(finished));
+  EXPECT_EQ(ops, std::vector<std::string>{"readRange"});
+  auto readme = store.read("data/README.txt");
+  ASSERT_TRUE(readme) << readme.text();
+  EXPECT_EQ(asText(*readme), kPayload.at("data/README.txt"));
+  EXPECT_EQ(ops, (std::vector<std::string>{"readRange", "readRange"}));
+  EXPECT_FALSE(store.read("data/NEVER"));
+  EXPECT_EQ(ops.size(), 2u);
+  // A file that can no longer be read is absent alone.
+  counting.failIf = [](const std::string&, const std::string&) { return true; };
+  EXPECT_EQ(store.read("data/README.txt").text(), "read " + file.path() + ": injected failure");
 }
 
 TEST(LaidPayload, RefusesWhatIsNotABlankPatcher) {
@@ -139,18 +198,10 @@ TEST(LaidPayload, CutShortExecutableLosesOnlyTheFilesCutInto) {
   const Locator locator = locatorOf(finished);
   for (std::size_t size = 0; size < finished.size(); ++size) {
     SCOPED_TRACE(size);
-    const ByteView cut = ByteView(finished).first(size);
-    const auto files = laidFiles(cut, locator);
-    Contents got;
-    std::size_t end = 0;
-    for (const StoreFile& f : files) {
-      got[f.name] = std::string(asText(f.data));
-      end = std::max<std::size_t>(end, f.data.data() + f.data.size() - finished.data());
-    }
+    const Contents got = read(ByteView(finished).first(size), locator);
     expectOnlyIntactFiles(got);
-    EXPECT_LE(end, size);
     if (size < locator.offset + locator.indexSize) {
-      EXPECT_TRUE(files.empty());
+      EXPECT_TRUE(got.empty());
     }
   }
   // Cut by one byte, only the last file in name order is gone.
@@ -186,7 +237,7 @@ TEST(LaidPayload, DamagedLocatorFindsNothing) {
                              Locator{good.offset, huge, good.indexDigest},
                              Locator{good.offset + 1, good.indexSize, good.indexDigest},
                              Locator{good.offset, good.indexSize - 1, good.indexDigest}, digest}) {
-    EXPECT_TRUE(laidFiles(finished, bad).empty());
+    EXPECT_TRUE(read(finished, bad).empty());
   }
   EXPECT_FALSE(parseLocator(ByteView(finished).first(10)));
 }

@@ -30,6 +30,12 @@ Result<Bytes> FaultyFileSystem::readFile(const std::string& path) {
   return inner_.readFile(path);
 }
 
+Result<Bytes> FaultyFileSystem::readRange(const std::string& path, std::uint64_t offset,
+                                          std::size_t size) {
+  if (fails("readRange", path)) return injected("read", path);
+  return inner_.readRange(path, offset, size);
+}
+
 std::int64_t FaultyFileSystem::sizeAt(const std::string& path) {
   if (auto names = inner_.listDir(path)) {
     std::int64_t total = 0;

@@ -47,6 +47,7 @@ class FaultyFileSystem : public platform::FileSystem {
 
   Result<std::vector<std::string>> listDir(const std::string& path) override;
   Result<Bytes> readFile(const std::string& path) override;
+  Result<Bytes> readRange(const std::string& path, std::uint64_t offset, std::size_t size) override;
   Status writeFile(const std::string& path, ByteView data, platform::WriteOptions options) override;
   Status makeDirs(const std::string& path) override;
   Status remove(const std::string& path) override;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "read_range_cases.h"
 #include "temp_folder.h"
 
 namespace vh::platform::win32 {
@@ -192,6 +193,16 @@ TEST_F(FileSystemTest, ErrorTextsCarryOperationPathAndSystemMessage) {
     EXPECT_THAT(c.text, ::testing::Not(HasSubstr("\\\\?\\")));
   }
   EXPECT_THAT(fs().readFile(missing).text(), EndsWith("."));
+}
+
+TEST_F(FileSystemTest, ReadRangeReadsWhatLiesInsideTheFile) {
+  test::expectReadRangeCases(
+      [&](const std::string& name, const std::string& content) { put(name, content); },
+      [&](const std::string& name, std::uint64_t offset, std::size_t size) {
+        return fs().readRange(path(name), offset, size);
+      });
+  EXPECT_THAT(fs().readRange(path("missing"), 0, 1).text(),
+              StartsWith("open " + path("missing") + ": "));
 }
 
 TEST_F(FileSystemTest, ReadingAFolderFailsAsOpen) {

@@ -156,6 +156,37 @@ class PosixFileSystem final : public FileSystem {
     return data;
   }
 
+  Result<Bytes> readRange(const std::string& path, std::uint64_t offset,
+                          std::size_t size) override {
+    const int fd = retryOnSignal([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) return osError("open", path, errno);
+    // No room is taken for bytes beyond the file's end.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+      size = offset >= fileSize
+                 ? 0
+                 : static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize - offset));
+    }
+    Bytes data(size);
+    std::size_t used = 0;
+    while (used < size) {
+      const ssize_t n = retryOnSignal([&] {
+        return ::pread(fd, data.data() + used, size - used, static_cast<off_t>(offset + used));
+      });
+      if (n < 0) {
+        const int err = errno;
+        ::close(fd);
+        return osError("read", path, err);
+      }
+      if (n == 0) break;
+      used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    data.resize(used);
+    return data;
+  }
+
   Status writeFile(const std::string& path, ByteView data, WriteOptions options) override {
     const int flags =
         O_WRONLY | O_CREAT | O_CLOEXEC | (options.exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC);

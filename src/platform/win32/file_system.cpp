@@ -123,6 +123,42 @@ class Win32FileSystem final : public FileSystem {
     return data;
   }
 
+  Result<Bytes> readRange(const std::string& path, std::uint64_t offset,
+                          std::size_t size) override {
+    FileHandle file(CreateFileW(apiPath(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return pathError("open", path, GetLastError());
+    // No room is taken for bytes beyond the file's end.
+    LARGE_INTEGER fileSize;
+    if (GetFileSizeEx(file.get(), &fileSize)) {
+      const auto end = static_cast<std::uint64_t>(fileSize.QuadPart);
+      size =
+          offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
+    }
+    Bytes data(size);
+    std::size_t used = 0;
+    while (used < size) {
+      // On a handle opened for ordinary reads, the offset in OVERLAPPED
+      // says where this read starts and the call still waits for it.
+      const std::uint64_t at = offset + used;
+      OVERLAPPED where{};
+      where.Offset = static_cast<DWORD>(at);
+      where.OffsetHigh = static_cast<DWORD>(at >> 32);
+      const DWORD piece = static_cast<DWORD>(std::min(size - used, kChunk));
+      DWORD got = 0;
+      if (!ReadFile(file.get(), data.data() + used, piece, &got, &where)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        return pathError("read", path, error);
+      }
+      if (got == 0) break;
+      used += got;
+    }
+    data.resize(used);
+    return data;
+  }
+
   Status writeFile(const std::string& path, ByteView data, WriteOptions options) override {
     const DWORD disposition = options.exclusive ? CREATE_NEW : CREATE_ALWAYS;
     DWORD flags = FILE_ATTRIBUTE_NORMAL;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "read_range_cases.h"
 #include "temp_dir.h"
 
 namespace vh::platform {
@@ -73,6 +74,23 @@ TEST_F(ReadFileTest, NamesThePathInErrors) {
   EXPECT_EQ(disk().readFile(path("dir")).text(), "read " + path("dir") + ": Is a directory");
   EXPECT_EQ(disk().readFile(path("x/y")).text(),
             "open " + path("x/y") + ": No such file or directory");
+}
+
+using ReadRangeTest = TempDirTest;
+
+TEST_F(ReadRangeTest, ReadsWhatLiesInsideTheFile) {
+  test::expectReadRangeCases(
+      [&](const std::string& name, const std::string& content) { put(name, content); },
+      [&](const std::string& name, std::uint64_t offset, std::size_t size) {
+        return disk().readRange(path(name), offset, size);
+      });
+}
+
+TEST_F(ReadRangeTest, NamesThePathInErrors) {
+  fs::create_directory(path("dir"));
+  EXPECT_EQ(disk().readRange(path("x"), 0, 1).text(),
+            "open " + path("x") + ": No such file or directory");
+  EXPECT_EQ(disk().readRange(path("dir"), 0, 1).text(), "read " + path("dir") + ": Is a directory");
 }
 
 using WriteFileTest = TempDirTest;
