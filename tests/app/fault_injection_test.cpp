@@ -139,8 +139,13 @@ TEST_F(FaultInjection, PowerCutAtEveryOperation) {
     return strands[state] =
                recovered ? std::string() : again.output + test::describeDifference(original, after);
   };
+  // A derived target's removal shares no folder sync with an original put
+  // back when its folder's original needs no writing.
+  test::Tree indexBack = patched;
+  indexBack["SCRIPT/SCRIPT.IDX"] = original["SCRIPT/SCRIPT.IDX"];
   for (const Run& run :
-       {Run{"patch run", original, "", patched}, Run{"restore run", patched, "R\n", original}}) {
+       {Run{"patch run", original, "", patched}, Run{"restore run", patched, "R\n", original},
+        Run{"restore run, SCRIPT.IDX already back", indexBack, "R\n", original}}) {
     SCOPED_TRACE(run.name);
     const int operations = countOperations(run.start, run.input);
     int failedCuts = 0;
