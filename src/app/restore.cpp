@@ -54,7 +54,8 @@ void freeRoom(Session& session, const std::string& gameDir, const std::vector<en
        {platform::joinPath(gameDir, names::kLanguageList),
         platform::joinPath(gameDir, names::kReadme), platform::joinPath(docs, names::kDocs[0]),
         platform::joinPath(docs, names::kDocs[1])}) {
-    removeNoting(temporaryPathOf(extra));
+    // The game folder is synced in any case, and the docs folder goes whole.
+    (void)session.fs.remove(temporaryPathOf(extra));
   }
 }
 
