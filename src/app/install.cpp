@@ -77,6 +77,17 @@ void writeExtras(Session& session, const std::string& gameDir) {
   }
 }
 
+// Flushes every folder the install renamed a file into or wrote an extra
+// file in, so that a run that says it is done is done after a power cut too:
+// otherwise the old game could come back beside a complete backup, which the
+// next run refuses. A failure is not reported: every file is written, and the
+// closing lines have nothing to add about it.
+void syncInstalled(Session& session, const Game& game) {
+  std::set<std::string> folders{game.gameDir, platform::joinPath(game.gameDir, names::kDocsDir)};
+  for (const entry& row : game.rows) folders.insert(platform::dirPart(destinationOf(game, row)));
+  for (const std::string& folder : folders) (void)session.fs.syncDir(folder);
+}
+
 }  // namespace
 
 int installPatch(Session& session, const Game& game) {
@@ -123,6 +134,7 @@ int installPatch(Session& session, const Game& game) {
     }
   }
   writeExtras(session, game.gameDir);
+  syncInstalled(session, game);
 
   session.print("\nDone. The game is patched.");
   session.print("Start a NEW game; saves made before patching will not match.");

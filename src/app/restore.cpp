@@ -1,4 +1,7 @@
 // Restoring the original files from the backup folder.
+#include <algorithm>
+#include <set>
+
 #include "app/digest.h"
 #include "app/files_in_use.h"
 #include "app/names.h"
@@ -25,19 +28,26 @@ Result<std::string> missingTargetPath(Session& session, const std::string& gameD
   return platform::joinPath(folder.path, row.Target.substr(slash + 1));
 }
 
+// Folders holding removals that are not yet on stable storage.
+using UnsyncedFolders = std::set<std::string>;
+
 // Removes what the way back never needs, before any original is written, so
 // that the restore needs no room beyond what an interrupted run left:
 // leftover temporary files beside the targets and the extra files, and the
 // derived targets, of which the backup holds no copy. The temporary file of
 // an in-place target that is not there stays: it stands in for that target.
 // Failures are ignored; what remains keeps the backup (somethingAddedRemains).
-void freeRoom(Session& session, const std::string& gameDir, const std::vector<entry>& rows) {
+void freeRoom(Session& session, const std::string& gameDir, const std::vector<entry>& rows,
+              UnsyncedFolders& unsynced) {
+  auto removeNoting = [&](const std::string& path) {
+    if (session.fs.remove(path)) unsynced.insert(platform::dirPart(path));
+  };
   for (const entry& row : rows) {
     FoundPath target = findCI(session.fs, gameDir, row.Target);
-    if (!row.inPlace() && target.found) (void)session.fs.remove(target.path);
+    if (!row.inPlace() && target.found) removeNoting(target.path);
     if (!row.inPlace() || target.found) {
       FoundPath temp = findCI(session.fs, gameDir, temporaryPathOf(row.Target));
-      if (temp.found) (void)session.fs.remove(temp.path);
+      if (temp.found) removeNoting(temp.path);
     }
   }
   const std::string docs = platform::joinPath(gameDir, names::kDocsDir);
@@ -45,6 +55,7 @@ void freeRoom(Session& session, const std::string& gameDir, const std::vector<en
        {platform::joinPath(gameDir, names::kLanguageList),
         platform::joinPath(gameDir, names::kReadme), platform::joinPath(docs, names::kDocs[0]),
         platform::joinPath(docs, names::kDocs[1])}) {
+    // The game folder is synced in any case, and the docs folder goes whole.
     (void)session.fs.remove(temporaryPathOf(extra));
   }
 }
@@ -53,9 +64,9 @@ void freeRoom(Session& session, const std::string& gameDir, const std::vector<en
 // backup was verified, so equal bytes carry the original digest): such a
 // target needs no write and no room. A written original is on stable
 // storage, folder entry included, before the backup that holds its copy is
-// removed.
+// removed; that sync takes the folder's earlier removals with it.
 Status putBack(Session& session, const std::string& gameDir, const entry& row,
-               const Bytes& original) {
+               const Bytes& original, UnsyncedFolders& unsynced) {
   std::string destination;
   if (FoundPath target = findCI(session.fs, gameDir, row.Target); target.found) {
     auto current = session.fs.readFile(target.path);
@@ -67,8 +78,11 @@ Status putBack(Session& session, const std::string& gameDir, const entry& row,
     destination = std::move(*missing);
   }
   Status written = writeFile(session.fs, destination, original);
-  if (written) written = session.fs.syncDir(platform::dirPart(destination));
-  return written;
+  if (!written) return written;
+  const std::string folder = platform::dirPart(destination);
+  if (Status synced = session.fs.syncDir(folder); !synced) return synced;
+  unsynced.erase(folder);
+  return {};
 }
 
 // Every file the restore will write over or remove, backup files last, as
@@ -150,20 +164,33 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
     return session.fail(free.text());
   }
 
-  freeRoom(session, gameDir, rows);
+  UnsyncedFolders unsynced;
+  freeRoom(session, gameDir, rows, unsynced);
 
   // Backwards through the install's order: each original goes back into a
   // folder that holds no more than it did when the install replaced it, so
   // the room the install had then is there again.
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     if (!row->inPlace()) continue;
-    if (Status put = putBack(session, gameDir, *row, savedOriginals.at(row->Source)); !put) {
+    if (Status put = putBack(session, gameDir, *row, savedOriginals.at(row->Source), unsynced);
+        !put) {
       return session.fail("cannot restore " + row->Source + ": " + put.text());
     }
   }
 
   removeExtras(session, gameDir);
-  if (!somethingAddedRemains(session, gameDir, rows)) (void)session.fs.removeTree(backupDir);
+  // The backup goes only once every removal is on stable storage: a power
+  // cut must not bring back what the patch added beside a backup cut short,
+  // which the next run could neither restore nor patch. A sync that fails
+  // keeps the backup, as a removal that fails does.
+  unsynced.insert(gameDir);
+  const bool removalsSynced =
+      std::all_of(unsynced.begin(), unsynced.end(),
+                  [&](const auto& folder) { return session.fs.syncDir(folder).ok(); });
+  if (removalsSynced && !somethingAddedRemains(session, gameDir, rows)) {
+    (void)session.fs.removeTree(backupDir);
+    (void)session.fs.syncDir(gameDir);  // done means done, after a power cut too
+  }
   session.print("Done. Your original game is back.");
   return session.finish(0);
 }

@@ -2,11 +2,13 @@
 // stops, the game folder ends up unchanged, fully patched, or recognised as
 // partly patched, and answering R then gives back the original game. The
 // same holds when the disk runs out of room, with no more room for the
-// restore than the failed run left.
+// restore than the failed run left, and when the power is cut, whatever of
+// the run's unsynced work the disk then holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "app/run.h"
@@ -108,6 +110,83 @@ class FaultInjection : public ::testing::Test {
 TEST_F(FaultInjection, PatchRun) { sweep(original, ""); }
 
 TEST_F(FaultInjection, RestoreRun) { sweep(patched, "R\n"); }
+
+// A power cut at each operation of a whole patch run and a whole restore run
+// (the crash states tested are those of DurableTree::crashStates), then one
+// run answered R: the game must be the original one, a partial backup folder
+// aside, or the whole patched game with its backup. A cut after a run's last
+// operation must leave that run's own final folder: a run that says it is
+// done has everything on the disk.
+TEST_F(FaultInjection, PowerCutAtEveryOperation) {
+  struct Run {
+    const char* name;
+    const test::Tree& start;
+    const char* input;
+    const test::Tree& end;
+  };
+  // Crash states recur from one cut to the next; each is tried once.
+  std::map<test::Tree, std::string> strands;
+  auto strandsFrom = [&](const test::Tree& state) -> const std::string& {
+    auto known = strands.find(state);
+    if (known != strands.end()) return known->second;
+    test::TempDir dir;
+    test::writeTree(dir.path(), state);
+    test::FaultyFileSystem unfaulty(platform::realFileSystem());
+    unfaulty.flushes = false;
+    Outcome again = runOnce(unfaulty, payload.store(), dir.str(), "R\n");
+    test::Tree after = test::readTree(dir.path());
+    const bool recovered = withoutBackup(after) == original || after == patched;
+    return strands[state] =
+               recovered ? std::string() : again.output + test::describeDifference(original, after);
+  };
+  // A derived target's removal shares no folder sync with an original put
+  // back when its folder's original needs no writing.
+  test::Tree indexBack = patched;
+  indexBack["SCRIPT/SCRIPT.IDX"] = original["SCRIPT/SCRIPT.IDX"];
+  for (const Run& run :
+       {Run{"patch run", original, "", patched}, Run{"restore run", patched, "R\n", original},
+        Run{"restore run, SCRIPT.IDX already back", indexBack, "R\n", original}}) {
+    SCOPED_TRACE(run.name);
+    const int operations = countOperations(run.start, run.input);
+    int failedCuts = 0;
+    std::set<test::Tree> states;
+    std::set<test::Tree> failedStates;
+    std::string first;
+    for (int n = 1; n <= operations + 1; ++n) {
+      test::TempDir dir;
+      test::writeTree(dir.path(), run.start);
+      test::FaultyFileSystem faulty(platform::realFileSystem());
+      faulty.flushes = false;
+      faulty.cutPowerAt(n, dir.str());
+      Outcome outcome = runOnce(faulty, payload.store(), dir.str(), run.input);
+      const std::set<test::Tree> crashStates = faulty.durable().crashStates();
+      if (n > operations) {
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        ASSERT_TRUE(test::readTree(dir.path()) == run.end);
+        const auto lost = std::count_if(crashStates.begin(), crashStates.end(),
+                                        [&](const test::Tree& state) { return state != run.end; });
+        EXPECT_EQ(lost, 0) << lost << " of " << crashStates.size()
+                           << " crash states after the last operation are not the final "
+                              "folder; the worst case:\n"
+                           << test::describeDifference(run.end, faulty.durable().worstCase());
+      }
+      bool cutFails = false;
+      for (const test::Tree& state : crashStates) {
+        states.insert(state);
+        const std::string& strand = strandsFrom(state);
+        if (strand.empty()) continue;
+        cutFails = true;
+        failedStates.insert(state);
+        if (first.empty()) first = "power cut at operation " + std::to_string(n) + "\n" + strand;
+      }
+      failedCuts += cutFails ? 1 : 0;
+    }
+    EXPECT_EQ(failedCuts, 0) << failedCuts << " of " << operations + 1 << " cuts ("
+                             << failedStates.size() << " of " << states.size()
+                             << " crash states) strand the player; the first:\n"
+                             << first;
+  }
+}
 
 // A stop between freeing room and writing the first original leaves a folder
 // that the next run still recognises and restores: from a patched game, and

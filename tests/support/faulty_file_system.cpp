@@ -63,36 +63,41 @@ Status FaultyFileSystem::writeWithinRoom(const std::string& path, ByteView data,
 Status FaultyFileSystem::writeFile(const std::string& path, ByteView data,
                                    platform::WriteOptions options) {
   if (fails("write", path)) {
-    if (kill_ && count_ == failAt_) {
+    if (kill_ && count_ == failAt_ && !durable_) {
       (void)inner_.writeFile(path, data.first(data.size() / 2), options);
     }
     return injected("write", path);
   }
+  const bool flush = options.flush;
   options.flush = options.flush && flushes;
-  if (room_) return writeWithinRoom(path, data, options);
-  return inner_.writeFile(path, data, options);
+  Status written =
+      room_ ? writeWithinRoom(path, data, options) : inner_.writeFile(path, data, options);
+  if (written && durable_) durable_->wrote(path, data, flush);
+  return written;
 }
 
 Status FaultyFileSystem::makeDirs(const std::string& path) {
   if (fails("mkdir", path)) return injected("mkdir", path);
-  return inner_.makeDirs(path);
+  Status made = inner_.makeDirs(path);
+  if (made && durable_) durable_->madeDirs(path);
+  return made;
 }
 
 Status FaultyFileSystem::remove(const std::string& path) {
   if (fails("remove", path)) return injected("remove", path);
-  if (!room_) return inner_.remove(path);
-  const std::int64_t before = sizeAt(path);
+  const std::int64_t before = room_ ? sizeAt(path) : 0;
   Status removed = inner_.remove(path);
-  used_ -= before - sizeAt(path);
+  if (room_) used_ -= before - sizeAt(path);
+  if (removed && durable_) durable_->removed(path);
   return removed;
 }
 
 Status FaultyFileSystem::removeTree(const std::string& path) {
   if (fails("removeTree", path)) return injected("remove", path);
-  if (!room_) return inner_.removeTree(path);
-  const std::int64_t before = sizeAt(path);
+  const std::int64_t before = room_ ? sizeAt(path) : 0;
   Status removed = inner_.removeTree(path);
-  used_ -= before - sizeAt(path);
+  if (room_) used_ -= before - sizeAt(path);
+  if (removed && durable_) durable_->removedTree(path);
   return removed;
 }
 
@@ -105,16 +110,18 @@ bool FaultyFileSystem::inUse(const std::string& path) {
 
 Status FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   if (fails("rename", from)) return Error{"rename " + from + " " + to + ": injected failure"};
-  if (!room_) return inner_.rename(from, to);
-  const std::int64_t replaced = sizeAt(to);
+  const std::int64_t replaced = room_ ? sizeAt(to) : 0;
   Status renamed = inner_.rename(from, to);
-  if (renamed) used_ -= replaced;
+  if (renamed && room_) used_ -= replaced;
+  if (renamed && durable_) durable_->renamed(from, to);
   return renamed;
 }
 
 Status FaultyFileSystem::syncDir(const std::string& path) {
   if (fails("sync", path)) return injected("sync", path);
-  return flushes ? inner_.syncDir(path) : Status();
+  Status synced = flushes ? inner_.syncDir(path) : Status();
+  if (synced && durable_) durable_->synced(path);
+  return synced;
 }
 
 }  // namespace vh::test

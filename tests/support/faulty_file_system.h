@@ -1,14 +1,17 @@
 // A file system that passes every operation to another one, counts them, and
 // fails chosen ones: the Nth alone, or every one from the Nth on as if the
-// process had been killed there. It can also be given a disk of limited room.
+// process had been killed there or the power had been cut. It can also be
+// given a disk of limited room.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "durable_tree.h"
 #include "platform/platform.h"
 
 namespace vh::test {
@@ -23,6 +26,16 @@ class FaultyFileSystem : public platform::FileSystem {
   /// Stops the world at operation n: it and every later operation fail, and
   /// a whole-file write there leaves half of its content behind.
   void killAt(int n) { failAt_ = n, kill_ = true; }
+
+  /// Cuts the power at operation n: it and every later operation fail and
+  /// change nothing, and what stable storage then holds of the tree under
+  /// `root` is modelled from the operations before it (durable_tree.h).
+  void cutPowerAt(int n, const std::string& root) {
+    failAt_ = n, kill_ = true, durable_ = std::make_unique<DurableTree>(root);
+  }
+
+  /// What stable storage holds of the tree given to cutPowerAt.
+  const DurableTree& durable() const { return *durable_; }
 
   /// Fails every operation for which this returns true (by name and path);
   /// a failed "inUse" says that another program holds the file, and is not
@@ -74,6 +87,7 @@ class FaultyFileSystem : public platform::FileSystem {
   std::optional<std::int64_t> room_;
   std::int64_t used_ = 0;
   std::vector<std::int64_t> usedAfterWrites_;
+  std::unique_ptr<DurableTree> durable_;
 };
 
 }  // namespace vh::test
