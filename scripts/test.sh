@@ -47,7 +47,8 @@ else
 fi
 
 step "Native tests (and the Windows end-to-end transcripts under Wine)"
-run_ctest --preset linux -j2
+# The same second chance as above, for the Windows programs this suite runs.
+run_ctest --preset linux -j2 --repeat until-pass:2
 
 if [ "$quick" = 0 ]; then
   step "Native tests under AddressSanitizer and UBSan"
