@@ -54,7 +54,12 @@ Status rehearseAll(const ReleaseRequest& request, const ReleaseInputs& inputs,
   const std::string windows = platform::joinPath(staging, kWindowsPatcherName);
   if (onWindows()) {
     console.say(kLinuxNotRehearsed);
-    return rehearse(windowsPatcher(windows), game, console.say);
+    // Windows starts no program whose path is longer than MAX_PATH, as the
+    // out folder's may be; the scratch folder's is short, and the copy run
+    // there is the release's file byte for byte.
+    const std::string copy = platform::joinPath(folder, kWindowsPatcherName);
+    if (Status ok = platform::copyFile(windows, copy); !ok) return ok;
+    return rehearse(windowsPatcher(copy), game, console.say);
   }
   const std::string linux = platform::joinPath(staging, kLinuxPatcherName);
   if (Status ok = rehearse(linuxPatcher(linux), game, console.say); !ok) return ok;

@@ -239,7 +239,8 @@ TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
 
 // vh-release.exe, as a release maker runs it on Windows, makes the release
 // that the Linux tool makes from the same folders, byte for byte; it rehearses
-// the .exe itself and says that the Linux patcher is not rehearsed.
+// the .exe itself and says that the Linux patcher is not rehearsed. The out
+// folder's path is longer than Windows' MAX_PATH (260).
 TEST(ReleaseTool, TheWindowsToolUnderWineMakesTheSameRelease) {
   if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
   SampleRelease release;
@@ -247,7 +248,10 @@ TEST(ReleaseTool, TheWindowsToolUnderWineMakesTheSameRelease) {
   ASSERT_EQ(linux.status, 0) << linux.err << linux.out;
 
   release.tool = &kWindowsTool;
-  auto result = release.run();
+  const fs::path out = release.root() / std::string(120, 'd') / std::string(120, 'e') / "out";
+  fs::create_directories(out.parent_path());
+  ASSERT_GT(kWindowsTool.path(out).size(), 260u);
+  auto result = release.run({}, out);
   ASSERT_EQ(result.status, 0) << result.err << result.out;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(lines(result.out),
@@ -260,13 +264,13 @@ TEST(ReleaseTool, TheWindowsToolUnderWineMakesTheSameRelease) {
                 "rehearsal (Windows): second run: \"This game is already patched.\"",
                 "rehearsal (Windows): answered R: \"Done. Your original game is back.\", and "
                 "the folder equals the original game byte for byte",
-                "release written to " + kWindowsTool.path(release.out()) +
+                "release written to " + kWindowsTool.path(out) +
                     ": VH-Multilingual-Patch.exe, VH-Multilingual-Patch, payload/ and SHA256SUMS",
             }));
-  const test::Tree made = test::readTree(release.out());
+  const test::Tree made = test::readTree(out);
   EXPECT_EQ(made, test::readTree(release.root() / "linux"));
   EXPECT_EQ(made.size(), 21u);  // the two patchers, SHA256SUMS, payload/ and its 17 files
-  EXPECT_FALSE(fs::exists(release.root() / "out.partial"));
+  EXPECT_FALSE(fs::exists(out.parent_path() / "out.partial"));
 }
 
 // Every refusal of `tool`: its line, status 1, and nothing left behind.
