@@ -78,6 +78,28 @@ const Tool kWindowsTool{"vh-release.exe",
                          VHPATCH_SOURCE_DIR "/build/wine-prefix"},
                         true};
 
+// The kit's tool run with `args`.
+test::ProcessResult runTool(const Tool& tool, const std::vector<std::string>& args) {
+  test::ProcessSpec job;
+  job.argv = tool.command(kKit);
+  job.argv.insert(job.argv.end(), args.begin(), args.end());
+  return test::runProcess(job);
+}
+
+// Standard error holds the one line `line` (with its line feed), which ends
+// with the system's message when one is given: `systemMessage` on Linux, the
+// system's own words on Windows.
+void expectLineWithSystemMessage(const Tool& tool, const std::string& err, const std::string& line,
+                                 const std::string& systemMessage) {
+  if (!tool.windows || systemMessage.empty()) {
+    EXPECT_EQ(err, line.substr(0, line.size() - 1) + systemMessage + "\n");
+    return;
+  }
+  EXPECT_EQ(err.substr(0, line.size() - 1), line.substr(0, line.size() - 1));
+  EXPECT_GT(err.size(), line.size());
+  EXPECT_EQ(err.find('\n'), err.size() - 1);
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -352,15 +374,8 @@ void checkRefusals(const Tool& tool) {
       error.replace(error.find("(Linux)"), 7, "(Windows)");
       ++steps;
     }
-    if (tool.windows && !c.systemMessage.empty()) {
-      // The message is the system's own, in its words.
-      const std::string line = tool.refusal(error, release.root());
-      EXPECT_EQ(result.err.substr(0, line.size() - 1), line.substr(0, line.size() - 1));
-      EXPECT_GT(result.err.size(), line.size());
-      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1);
-    } else {
-      EXPECT_EQ(result.err, tool.refusal(error + c.systemMessage, release.root()));
-    }
+    expectLineWithSystemMessage(tool, result.err, tool.refusal(error, release.root()),
+                                c.systemMessage);
     EXPECT_EQ(lines(result.out).size(), steps) << result.out;
     test::Tree after = test::readTree(release.root());
     EXPECT_EQ(after, before) << test::describeDifference(before, after);
@@ -380,27 +395,37 @@ TEST(ReleaseToolRefusal, TheWindowsToolUnderWineRefusesAlike) {
   checkRefusals(kWindowsTool);
 }
 
-TEST(ReleaseToolRefusal, BadCommandLines) {
+void checkBadCommandLines(const Tool& tool) {
   struct Case {
     std::vector<std::string> argv;
     std::string error;
+    std::string systemMessage = {};  // the Linux one, when the line ends with one
   };
   const std::vector<Case> cases = {
       {{}, "vh-release: missing option --original (try --help)\n"},
       {{"--rehearse-windows", "--out"}, "vh-release: --out needs a value\n"},
       {{"--payload", "x"}, "vh-release: unknown argument --payload (try --help)\n"},
+      {{"--original", "a", "--translated", "b", "--rows", "r", "--docs", "d", "--out", "o",
+        "--threads", "0"},
+       "vh-release: --threads needs a whole number from 1 to 999\n"},
       {{"init", "--original", "a"}, "vh-release: missing option --translated (try --help)\n"},
       {{"init", "--original", "/nonexistent/a", "--translated", "/nonexistent/b"},
-       "vh-release: list /nonexistent/a: No such file or directory\n"},
+       "vh-release: list /nonexistent/a: \n",
+       "No such file or directory"},
   };
   for (const Case& c : cases) {
-    test::ProcessSpec job;
-    job.argv = {(kKit / "vh-release").string()};
-    job.argv.insert(job.argv.end(), c.argv.begin(), c.argv.end());
-    auto result = test::runProcess(job);
+    SCOPED_TRACE(c.error);
+    auto result = runTool(tool, c.argv);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, c.error);
+    expectLineWithSystemMessage(tool, result.err, c.error, c.systemMessage);
   }
+}
+
+TEST(ReleaseToolRefusal, BadCommandLines) { checkBadCommandLines(kLinuxTool); }
+
+TEST(ReleaseToolRefusal, BadCommandLinesOfTheWindowsToolUnderWine) {
+  if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
+  checkBadCommandLines(kWindowsTool);
 }
 
 // Every command has its own --help; the release file and the documents are
@@ -436,6 +461,24 @@ TEST(ReleaseToolHelp, EachCommandHasItsOwn) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
             "vh-release: lay needs BLANK PAYLOAD_DIR OUT (try vh-release lay --help)\n");
+}
+
+// vh-release.exe has the same commands and options, and says the same.
+TEST(ReleaseToolHelp, TheWindowsToolUnderWineSaysTheSame) {
+  if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"init", "--help"},
+                                             {"payload", "--help"},
+                                             {"lay", "--help"},
+                                             {"lay", "only-one"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1 % args.size()]);
+    auto linux = runTool(kLinuxTool, args);
+    auto windows = runTool(kWindowsTool, args);
+    EXPECT_EQ(windows.status, linux.status);
+    EXPECT_EQ(windows.out, linux.out);
+    EXPECT_EQ(windows.err, linux.err);
+  }
 }
 
 // The draft of the sample names the sample's rows: the changed files in
