@@ -4,21 +4,26 @@
 # both patchers, writes SHA256SUMS and rehearses the release (patch run,
 # second run, restore, each checked). Prints a Markdown table: wall time
 # (mean and fastest run) and CPU time of the process and its children.
+# With --wine, the kit's vh-release.exe makes the same release under Wine
+# too (rehearsing the .exe), a row of its own; Wine's server is no child of
+# the run, so that row's CPU time leaves out what the server does.
 #
-#   bench/release/run.sh [--build DIR] [--runs N]
+#   bench/release/run.sh [--build DIR] [--runs N] [--wine]
 #
 # DIR is a native build that has vh-demogame and the
 # vh-release-kit target (default build/linux, built here if needed); its
-# kit needs the Windows blank from build/windows.
+# kit needs the Windows programs from build/windows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build/linux"
 runs=10
+wine=
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --build) build=$(realpath "$2"); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1 ;;
+    --wine) wine=1; shift ;;
+    *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 1 ;;
   esac
 done
 cmake --build "$build" --parallel 2 --target vh-demogame vh-release-kit >/dev/null
@@ -31,10 +36,18 @@ trap 'rm -rf "$work"' EXIT
 inputs="--original $work/original --translated $work/translated"
 inputs+=" --rows $root/tools/vh-demogame/release.txt --docs $root/tools/demo-docs"
 
+commands=(--prepare "rm -rf $work/payload" -n "vh-release payload"
+  "$kit/vh-release payload $inputs --out $work/payload"
+  --prepare "rm -rf $work/release" -n "vh-release" "$kit/vh-release $inputs --out $work/release")
+if [ -n "$wine" ]; then
+  [ -f "$kit/vh-release.exe" ] || { echo "the kit has no vh-release.exe" >&2; exit 1; }
+  # (Wine's server started before the runs, as on a machine already running it.)
+  sh "$root/scripts/wine-run.sh" cmd.exe /c exit 0
+  commands+=(--prepare "rm -rf $work/release-windows" -n "vh-release.exe (Wine)"
+    "sh $root/scripts/wine-run.sh $kit/vh-release.exe $inputs --out $work/release-windows")
+fi
 hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$work/times.json" \
-  --prepare "rm -rf $work/payload" -n "vh-release payload" \
-  "$kit/vh-release payload $inputs --out $work/payload" \
-  --prepare "rm -rf $work/release" -n "vh-release" "$kit/vh-release $inputs --out $work/release" >&2
+  "${commands[@]}" >&2
 
 python3 - "$work/times.json" <<'PY'
 import json, sys

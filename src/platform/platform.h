@@ -170,6 +170,14 @@ class Console {
 /// The process's own console.
 Console& realConsole();
 
+/// The process's standard error, written as realConsole() writes standard
+/// output (UTF-16 to a console on Windows, bytes to a file or pipe); it reads
+/// nothing.
+Console& errorConsole();
+
+/// The number of processors the program may run on (at least 1).
+unsigned processorCount();
+
 /// Whether standard error is a terminal (a console on Windows), where a
 /// person reads progress.
 bool standardErrorIsTerminal();

@@ -98,12 +98,22 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
   return {};
 }
 
-PatcherRun linuxPatcher(const std::string& path) {
-  return {
-      "Linux", {path}, {}, [](const std::string& folder) -> Result<std::string> { return folder; }};
+namespace {
+
+// A patcher that runs on this system, given the folder as it was given.
+PatcherRun directRun(std::string label, const std::string& path) {
+  return {std::move(label), {path}, {}, [](const std::string& folder) -> Result<std::string> {
+            return folder;
+          }};
 }
 
-PatcherRun windowsPatcher(const std::string& path, const std::string& wine) {
+}  // namespace
+
+PatcherRun linuxPatcher(const std::string& path) { return directRun("Linux", path); }
+
+PatcherRun windowsPatcher(const std::string& path) { return directRun("Windows", path); }
+
+PatcherRun windowsPatcherUnderWine(const std::string& path, const std::string& wine) {
   PatcherRun run;
   run.label = "Windows";
   run.command = {wine, path};

@@ -41,8 +41,11 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
 /// The Linux patcher at `path`, run directly.
 PatcherRun linuxPatcher(const std::string& path);
 
+/// The Windows patcher at `path`, run directly (on Windows).
+PatcherRun windowsPatcher(const std::string& path);
+
 /// The Windows patcher at `path`, run by the Wine loader `wine`.
-PatcherRun windowsPatcher(const std::string& path, const std::string& wine);
+PatcherRun windowsPatcherUnderWine(const std::string& path, const std::string& wine);
 
 /// The Wine loader that runs 64-bit programs: "wine64" on the PATH, else
 /// where Debian installs it; empty when there is none.

@@ -14,6 +14,13 @@
 namespace vh::release {
 namespace {
 
+// The Linux patcher runs only on Linux. On Windows the tool rehearses the
+// .exe itself and only lays the Linux patcher, which it says in this line.
+constexpr char kLinuxNotRehearsed[] =
+    "The Linux patcher is laid but not rehearsed: it runs only on Linux.";
+
+bool onWindows() { return platform::hostPathStyle() == platform::PathStyle::Windows; }
+
 // Why a folder given on the command line cannot be read, or an empty text:
 // "OPTION FOLDER: MESSAGE" with the system's message.
 std::string folderProblem(const char* option, const std::string& folder) {
@@ -44,11 +51,20 @@ Status rehearseAll(const ReleaseRequest& request, const ReleaseInputs& inputs,
   for (const auto& row : inputs.rows) game.targets.push_back(row.target);
   if (Status ok = copyTree(request.originalDir, game.game); !ok) return ok;
 
+  const std::string windows = platform::joinPath(staging, kWindowsPatcherName);
+  if (onWindows()) {
+    console.say(kLinuxNotRehearsed);
+    // Windows starts no program whose path is longer than MAX_PATH, as the
+    // out folder's may be; the scratch folder's is short, and the copy run
+    // there is the release's file byte for byte.
+    const std::string copy = platform::joinPath(folder, kWindowsPatcherName);
+    if (Status ok = platform::copyFile(windows, copy); !ok) return ok;
+    return rehearse(windowsPatcher(copy), game, console.say);
+  }
   const std::string linux = platform::joinPath(staging, kLinuxPatcherName);
   if (Status ok = rehearse(linuxPatcher(linux), game, console.say); !ok) return ok;
   if (request.rehearseWindows) {
-    const std::string windows = platform::joinPath(staging, kWindowsPatcherName);
-    return rehearse(windowsPatcher(windows, wine), game, console.say);
+    return rehearse(windowsPatcherUnderWine(windows, wine), game, console.say);
   }
   return {};
 }
@@ -75,7 +91,7 @@ std::vector<std::string> requestProblems(const ReleaseRequest& request, const Ki
       problems.push_back(blank.text());
     }
   }
-  if (request.rehearseWindows) {
+  if (request.rehearseWindows && !onWindows()) {
     wine = findWine();
     if (wine.empty()) {
       problems.push_back(

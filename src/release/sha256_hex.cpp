@@ -1,6 +1,5 @@
 #include "release/sha256_hex.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -11,7 +10,7 @@ std::string sha256Hex(ByteView data) {
   auto digest = platform::sha256(data);
   if (!digest) {
     // Without digests no payload can be trusted; there is nothing to fall back on.
-    std::fprintf(stderr, "vh-release: SHA-256 is not available: %s\n", digest.text().c_str());
+    platform::errorConsole().write("vh-release: SHA-256 is not available: " + digest.text() + "\n");
     std::abort();
   }
   static constexpr char kDigits[] = "0123456789abcdef";

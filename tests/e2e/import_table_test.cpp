@@ -134,24 +134,24 @@ fs::path windowsPatchers() {
   return dir ? fs::path(dir) : fs::path();
 }
 
-// Every patcher the Windows build makes: the shipped one, at the top of the
-// build (three levels above tests/e2e/patchers), and those of these tests,
-// made by the same vhpatch_add_patcher().
+// Every program the Windows build ships: the patcher and the release tool of
+// the kit, at the top of the build (three levels above tests/e2e/patchers),
+// and the patchers of these tests, made by the same vhpatch_add_patcher().
 std::vector<fs::path> shippedExecutables() {
   const fs::path patchers = windowsPatchers();
-  std::vector<fs::path> exes = {patchers.parent_path().parent_path().parent_path() /
-                                "VH-Multilingual-Patch.exe"};
+  const fs::path top = patchers.parent_path().parent_path().parent_path();
+  std::vector<fs::path> exes = {top / "VH-Multilingual-Patch.exe", top / "vh-release.exe"};
   for (const auto& entry : fs::directory_iterator(patchers)) {
     if (entry.path().extension() == ".exe") exes.push_back(entry.path());
   }
-  std::sort(exes.begin() + 1, exes.end());
+  std::sort(exes.begin() + 2, exes.end());
   return exes;
 }
 
 TEST(ImportTable, ShippedExecutablesImportOnlyKnownDlls) {
   if (windowsPatchers().empty()) GTEST_SKIP() << "no Windows build";
   const std::vector<fs::path> exes = shippedExecutables();
-  ASSERT_GT(exes.size(), 1u);
+  ASSERT_GT(exes.size(), 2u);
   for (const fs::path& exe : exes) {
     SCOPED_TRACE(exe.string());
     ASSERT_TRUE(fs::exists(exe));

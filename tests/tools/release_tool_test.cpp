@@ -1,8 +1,11 @@
 // vh-release run from its kit as a release maker runs it: a whole release of
 // the sample game, rehearsed and reproducible; every refusal with its line,
-// status 1 and nothing left behind; and the draft of `vh-release init`.
+// status 1 and nothing left behind; and the draft of `vh-release init`. The
+// kit's vh-release.exe, run under Wine as a Windows program, makes the same
+// release byte for byte and refuses with the same lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,6 +36,70 @@ constexpr const char kSampleRows[] =
     "SCRIPT/EnSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\nSCRIPT/PtSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\n"
     "SCRIPT/SpSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\nSAVE/NEWGAME.SAV\n";
 
+// How a test runs the release tool of a kit: the Linux program itself, or
+// vh-release.exe under Wine, told every path as a Windows user types it.
+struct Tool {
+  std::string program;              // its file name in the kit
+  std::vector<std::string> runner;  // what runs it, before its path
+  bool windows = false;
+
+  std::vector<std::string> command(const fs::path& kit) const {
+    std::vector<std::string> argv = runner;
+    argv.push_back((kit / program).string());
+    return argv;
+  }
+
+  // Wine shows the root of the Linux file system as drive Z:.
+  std::string path(const fs::path& p) const {
+    if (!windows) return p.string();
+    std::string text = "Z:" + p.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+  }
+
+  // What the program's messages look like in the table's spelling: "@" for
+  // the test's folder followed by a "/"-separated path.
+  std::string refusal(std::string error, const fs::path& root) const {
+    if (!windows) return test::refusalLine(error, root);
+    for (std::size_t at = 0; (at = error.find('@', at)) != std::string::npos;) {
+      const std::size_t end = error.find_first_of(" :\",", at);
+      std::string p = path(root) + error.substr(at + 1, end - std::min(end, at + 1));
+      std::replace(p.begin(), p.end(), '/', '\\');
+      error.replace(at, end == std::string::npos ? std::string::npos : end - at, p);
+      at += p.size();
+    }
+    return "vh-release: " + error + "\n";
+  }
+};
+
+const Tool kLinuxTool{"vh-release", {}};
+const Tool kWindowsTool{"vh-release.exe",
+                        {"/bin/sh", VHPATCH_SOURCE_DIR "/scripts/wine-run.sh", "--prefix",
+                         VHPATCH_SOURCE_DIR "/build/wine-prefix"},
+                        true};
+
+// The kit's tool run with `args`.
+test::ProcessResult runTool(const Tool& tool, const std::vector<std::string>& args) {
+  test::ProcessSpec job;
+  job.argv = tool.command(kKit);
+  job.argv.insert(job.argv.end(), args.begin(), args.end());
+  return test::runProcess(job);
+}
+
+// Standard error holds the one line `line` (with its line feed), which ends
+// with the system's message when one is given: `systemMessage` on Linux, the
+// system's own words on Windows.
+void expectLineWithSystemMessage(const Tool& tool, const std::string& err, const std::string& line,
+                                 const std::string& systemMessage) {
+  if (!tool.windows || systemMessage.empty()) {
+    EXPECT_EQ(err, line.substr(0, line.size() - 1) + systemMessage + "\n");
+    return;
+  }
+  EXPECT_EQ(err.substr(0, line.size() - 1), line.substr(0, line.size() - 1));
+  EXPECT_GT(err.size(), line.size());
+  EXPECT_EQ(err.find('\n'), err.size() - 1);
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -58,27 +125,27 @@ class SampleRelease {
 
   const fs::path& root() const { return dir_.path(); }
   fs::path out() const { return root() / "out"; }
-  // TMPDIR of the runs, so that the test sees what a run leaves there.
+  // TMPDIR of the Linux tool's runs, so that the test sees what a run leaves
+  // there. (Wine keeps its own files in TMPDIR; the Windows tool uses the
+  // Wine prefix's temporary folder.)
   fs::path scratch() const { return tmp_.path(); }
   fs::path kit = kKit;
+  const Tool* tool = &kLinuxTool;
   std::map<std::string, std::optional<std::string>> env;  // for the runs
 
   test::ProcessResult run(std::vector<std::string> extra = {}, fs::path outDir = {}) {
     test::ProcessSpec job;
-    job.argv = {(kit / "vh-release").string(),
-                "--original",
-                (root() / "orig").string(),
-                "--translated",
-                (root() / "trans").string(),
-                "--rows",
-                (root() / "release.txt").string(),
-                "--docs",
-                (root() / "docs").string(),
-                "--out",
-                (outDir.empty() ? out() : outDir).string()};
+    job.argv = tool->command(kit);
+    for (const std::string& arg :
+         {std::string("--original"), tool->path(root() / "orig"), std::string("--translated"),
+          tool->path(root() / "trans"), std::string("--rows"), tool->path(root() / "release.txt"),
+          std::string("--docs"), tool->path(root() / "docs"), std::string("--out"),
+          tool->path(outDir.empty() ? out() : outDir)}) {
+      job.argv.push_back(arg);
+    }
     job.argv.insert(job.argv.end(), extra.begin(), extra.end());
     job.env = env;
-    job.env["TMPDIR"] = scratch().string();
+    if (!tool->windows) job.env["TMPDIR"] = scratch().string();
     return test::runProcess(job);
   }
 
@@ -95,6 +162,7 @@ class SampleRelease {
 };
 
 bool haveWindowsBlank() { return fs::exists(kKit / "blank/VH-Multilingual-Patch.exe"); }
+bool haveWindowsTool() { return fs::exists(kKit / "vh-release.exe"); }
 
 TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
   if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
@@ -191,25 +259,64 @@ TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
             "the folder equals the original game byte for byte");
 }
 
-TEST(ReleaseToolRefusal, OneLineStatusOneAndNothingLeft) {
-  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+// vh-release.exe, as a release maker runs it on Windows, makes the release
+// that the Linux tool makes from the same folders, byte for byte; it rehearses
+// the .exe itself and says that the Linux patcher is not rehearsed. The out
+// folder's path is longer than Windows' MAX_PATH (260).
+TEST(ReleaseTool, TheWindowsToolUnderWineMakesTheSameRelease) {
+  if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
+  SampleRelease release;
+  auto linux = release.run({}, release.root() / "linux");
+  ASSERT_EQ(linux.status, 0) << linux.err << linux.out;
+
+  release.tool = &kWindowsTool;
+  const fs::path out = release.root() / std::string(120, 'd') / std::string(120, 'e') / "out";
+  fs::create_directories(out.parent_path());
+  ASSERT_GT(kWindowsTool.path(out).size(), 260u);
+  auto result = release.run({}, out);
+  ASSERT_EQ(result.status, 0) << result.err << result.out;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(lines(result.out),
+            (std::vector<std::string>{
+                "payload made: 17 files for 12 rows",
+                "payload laid into VH-Multilingual-Patch.exe and VH-Multilingual-Patch",
+                "The Linux patcher is laid but not rehearsed: it runs only on Linux.",
+                "rehearsal (Windows): patched: \"Done. The game is patched.\", and all 12 "
+                "targets equal the translated game's files",
+                "rehearsal (Windows): second run: \"This game is already patched.\"",
+                "rehearsal (Windows): answered R: \"Done. Your original game is back.\", and "
+                "the folder equals the original game byte for byte",
+                "release written to " + kWindowsTool.path(out) +
+                    ": VH-Multilingual-Patch.exe, VH-Multilingual-Patch, payload/ and SHA256SUMS",
+            }));
+  const test::Tree made = test::readTree(out);
+  EXPECT_EQ(made, test::readTree(release.root() / "linux"));
+  EXPECT_EQ(made.size(), 21u);  // the two patchers, SHA256SUMS, payload/ and its 17 files
+  EXPECT_FALSE(fs::exists(out.parent_path() / "out.partial"));
+}
+
+// Every refusal of `tool`: its line, status 1, and nothing left behind.
+void checkRefusals(const Tool& tool) {
   struct Case {
     const char* name;
     std::function<void(SampleRelease&)> spoil;
     std::string error;      // after "vh-release: ", with the temporary folder as "@"
-    std::size_t steps = 0;  // lines printed before the refusal
+    std::size_t steps = 0;  // lines printed before the refusal (by the Linux tool)
+    // The system's message that ends the line (the Linux one), for the cases
+    // whose line ends with one.
+    std::string systemMessage = {};
   };
   const std::vector<Case> cases = {
       {"original folder missing", [](SampleRelease& r) { fs::remove_all(r.root() / "orig"); },
-       "--original @/orig: No such file or directory"},
+       "--original @/orig: ", 0, "No such file or directory"},
       {"translated folder a file",
        [](SampleRelease& r) {
          fs::remove_all(r.root() / "trans");
          test::writeFileText(r.root() / "trans", "x");
        },
-       "--translated @/trans: Not a directory"},
+       "--translated @/trans: ", 0, "Not a directory"},
       {"docs folder missing", [](SampleRelease& r) { fs::remove_all(r.root() / "docs"); },
-       "--docs @/docs: No such file or directory"},
+       "--docs @/docs: ", 0, "No such file or directory"},
       {"out folder in use", [](SampleRelease& r) { test::writeFileText(r.out() / "a", "mine"); },
        "output folder @/out exists and is not an empty folder"},
       {"blank missing from the kit",
@@ -253,40 +360,72 @@ TEST(ReleaseToolRefusal, OneLineStatusOneAndNothingLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SampleRelease release;
+    release.tool = &tool;
     c.spoil(release);
     test::Tree before = test::readTree(release.root());
 
     auto result = release.run();
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, test::refusalLine(c.error, release.root()));
-    EXPECT_EQ(lines(result.out).size(), c.steps) << result.out;
+    std::string error = c.error;
+    std::size_t steps = c.steps;
+    if (tool.windows && steps > 0) {
+      // The Windows tool rehearses the .exe, after saying that it does not
+      // rehearse the Linux patcher.
+      error.replace(error.find("(Linux)"), 7, "(Windows)");
+      ++steps;
+    }
+    expectLineWithSystemMessage(tool, result.err, tool.refusal(error, release.root()),
+                                c.systemMessage);
+    EXPECT_EQ(lines(result.out).size(), steps) << result.out;
     test::Tree after = test::readTree(release.root());
     EXPECT_EQ(after, before) << test::describeDifference(before, after);
-    EXPECT_TRUE(fs::is_empty(release.scratch()));
+    if (!tool.windows) {
+      EXPECT_TRUE(fs::is_empty(release.scratch()));
+    }
   }
 }
 
-TEST(ReleaseToolRefusal, BadCommandLines) {
+TEST(ReleaseToolRefusal, OneLineStatusOneAndNothingLeft) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  checkRefusals(kLinuxTool);
+}
+
+TEST(ReleaseToolRefusal, TheWindowsToolUnderWineRefusesAlike) {
+  if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
+  checkRefusals(kWindowsTool);
+}
+
+void checkBadCommandLines(const Tool& tool) {
   struct Case {
     std::vector<std::string> argv;
     std::string error;
+    std::string systemMessage = {};  // the Linux one, when the line ends with one
   };
   const std::vector<Case> cases = {
       {{}, "vh-release: missing option --original (try --help)\n"},
       {{"--rehearse-windows", "--out"}, "vh-release: --out needs a value\n"},
       {{"--payload", "x"}, "vh-release: unknown argument --payload (try --help)\n"},
+      {{"--original", "a", "--translated", "b", "--rows", "r", "--docs", "d", "--out", "o",
+        "--threads", "0"},
+       "vh-release: --threads needs a whole number from 1 to 999\n"},
       {{"init", "--original", "a"}, "vh-release: missing option --translated (try --help)\n"},
       {{"init", "--original", "/nonexistent/a", "--translated", "/nonexistent/b"},
-       "vh-release: list /nonexistent/a: No such file or directory\n"},
+       "vh-release: list /nonexistent/a: \n",
+       "No such file or directory"},
   };
   for (const Case& c : cases) {
-    test::ProcessSpec job;
-    job.argv = {(kKit / "vh-release").string()};
-    job.argv.insert(job.argv.end(), c.argv.begin(), c.argv.end());
-    auto result = test::runProcess(job);
+    SCOPED_TRACE(c.error);
+    auto result = runTool(tool, c.argv);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, c.error);
+    expectLineWithSystemMessage(tool, result.err, c.error, c.systemMessage);
   }
+}
+
+TEST(ReleaseToolRefusal, BadCommandLines) { checkBadCommandLines(kLinuxTool); }
+
+TEST(ReleaseToolRefusal, BadCommandLinesOfTheWindowsToolUnderWine) {
+  if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
+  checkBadCommandLines(kWindowsTool);
 }
 
 // Every command has its own --help; the release file and the documents are
@@ -322,6 +461,24 @@ TEST(ReleaseToolHelp, EachCommandHasItsOwn) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
             "vh-release: lay needs BLANK PAYLOAD_DIR OUT (try vh-release lay --help)\n");
+}
+
+// vh-release.exe has the same commands and options, and says the same.
+TEST(ReleaseToolHelp, TheWindowsToolUnderWineSaysTheSame) {
+  if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"init", "--help"},
+                                             {"payload", "--help"},
+                                             {"lay", "--help"},
+                                             {"lay", "only-one"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1 % args.size()]);
+    auto linux = runTool(kLinuxTool, args);
+    auto windows = runTool(kWindowsTool, args);
+    EXPECT_EQ(windows.status, linux.status);
+    EXPECT_EQ(windows.out, linux.out);
+    EXPECT_EQ(windows.err, linux.err);
+  }
 }
 
 // The draft of the sample names the sample's rows: the changed files in

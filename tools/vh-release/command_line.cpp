@@ -1,8 +1,9 @@
 #include "command_line.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <thread>
+
+#include "commands.h"
+#include "platform/platform.h"
 
 namespace vh::release {
 namespace {
@@ -55,7 +56,7 @@ std::optional<int> earlyExit(const Result<Options>& options, const char* usage,
     return 1;
   }
   if (options->help) {
-    std::fputs(usage, stdout);
+    show(usage);
     return 0;
   }
   return std::nullopt;
@@ -63,7 +64,7 @@ std::optional<int> earlyExit(const Result<Options>& options, const char* usage,
 
 Result<unsigned> threadCount(const Options& options) {
   auto given = options.values.find("--threads");
-  if (given == options.values.end()) return std::max(std::thread::hardware_concurrency(), 1u);
+  if (given == options.values.end()) return platform::processorCount();
   const std::string& n = given->second;
   if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos ||
       std::stoi(n) == 0) {

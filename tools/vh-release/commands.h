@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vh::release {
@@ -18,6 +19,9 @@ int payloadCommand(const std::vector<std::string>& args);
 
 /// "lay": a payload folder laid into a blank patcher.
 int layCommand(const std::vector<std::string>& args);
+
+/// Writes text to standard output as it is.
+void show(std::string_view text);
 
 /// Tells the user about a problem on standard error: "vh-release: MESSAGE".
 void complain(const std::string& message);

@@ -1,5 +1,4 @@
 // `vh-release init`: a first release file drafted from the two folders.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ int initCommand(const std::vector<std::string>& args) {
     complain(text.text());
     return 1;
   }
-  std::fputs(text->c_str(), stdout);
+  show(*text);
   return 0;
 }
 

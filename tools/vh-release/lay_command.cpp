@@ -1,6 +1,5 @@
 // `vh-release lay BLANK PAYLOAD_DIR OUT`: a payload folder laid into a blank
 // patcher, as the build makes every patcher.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ The same inputs always give the same bytes.
 
 int layCommand(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kUsage, stdout);
+    show(kUsage);
     return 0;
   }
   if (args.size() != 3) {

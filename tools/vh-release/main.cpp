@@ -1,8 +1,8 @@
 // vh-release: the release maker's one program. Without a command name (or
 // with "make") it makes the whole release; "init", "payload" and "lay" do
 // one part of it each.
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands.h"
@@ -10,9 +10,12 @@
 
 namespace vh::release {
 
+// Through the platform's consoles, so that a path in any script shows as it
+// is in a Windows console too.
+void show(std::string_view text) { vh::platform::realConsole().write(text); }
+
 void complain(const std::string& message) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "vh-release: %s\n", message.c_str());
+  vh::platform::errorConsole().write("vh-release: " + message + "\n");
 }
 
 }  // namespace vh::release

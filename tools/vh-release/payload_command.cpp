@@ -49,9 +49,11 @@ std::string humanSize(std::size_t bytes) {
 }
 
 void showProgress(const RowDone& r) {
-  std::fprintf(stderr, "[%2zu/%zu] %s: %s -> patch %s (%.1f s)\n", r.done, r.total,
-               r.row->target.c_str(), humanSize(r.targetSize).c_str(),
-               humanSize(r.patchSize).c_str(), r.seconds);
+  char counts[48], seconds[32];
+  std::snprintf(counts, sizeof counts, "[%2zu/%zu] ", r.done, r.total);
+  std::snprintf(seconds, sizeof seconds, " (%.1f s)\n", r.seconds);
+  platform::errorConsole().write(counts + r.row->target + ": " + humanSize(r.targetSize) +
+                                 " -> patch " + humanSize(r.patchSize) + seconds);
 }
 
 }  // namespace
@@ -94,7 +96,10 @@ int payloadCommand(const std::vector<std::string>& args) {
     complain(ok.text());
     return 1;
   }
-  if (progress) std::fprintf(stderr, "wrote %zu files to %s\n", files->size(), out.c_str());
+  if (progress) {
+    platform::errorConsole().write("wrote " + std::to_string(files->size()) + " files to " + out +
+                                   "\n");
+  }
   return 0;
 }
 

@@ -1,6 +1,5 @@
 // The whole release: the payload laid into both blank patchers of the kit,
 // rehearsed, with its checksums.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,16 +30,18 @@ Before the out folder appears, the release is rehearsed on a copy of the
 original folder: the Linux patcher patches it, every target must equal the
 translated folder's file, a second run must say the game is already
 patched, and answering R must bring back the original folder byte for byte.
---rehearse-windows does the same with the .exe under Wine. A refusal or a
-failed rehearsal prints one line per problem, exits with status 1 and
-leaves nothing behind.
+--rehearse-windows does the same with the .exe under Wine. On Windows the
+.exe is rehearsed instead, and the Linux patcher is laid but not rehearsed
+(--rehearse-windows changes nothing there). A refusal or a failed
+rehearsal prints one line per problem, exits with status 1 and leaves
+nothing behind.
 
   --original DIR      the game folder as released
   --translated DIR    the same folder as the patch must leave it
   --rows FILE         the release file: the manifest's rows, in order
   --docs DIR          LANGUAGE.TXT, README.txt, HOW_TO_CREATE_A_NEW_LANGUAGE.txt, MANUAL.txt
   --out DIR           the release folder to create; it must not exist or be empty
-  --rehearse-windows  rehearse the Windows patcher under Wine too
+  --rehearse-windows  rehearse the Windows patcher under Wine too (on Linux)
   --threads N         rows worked on at once (default: the number of processors)
 
 )";
@@ -53,7 +54,7 @@ Commands (each has its own --help):
   lay       lays a payload folder into a blank patcher
 )";
 
-void say(const std::string& line) { std::printf("%s\n", line.c_str()); }
+void say(const std::string& line) { show(line + "\n"); }
 
 }  // namespace
 
@@ -79,9 +80,7 @@ int releaseCommand(const std::vector<std::string>& args) {
                          v["--rows"],     v["--docs"],
                          v["--out"],      options->flags.count("--rehearse-windows") != 0,
                          *threads};
-  int status = makeRelease(request, *kit, {say, complain});
-  std::fflush(stdout);
-  return status;
+  return makeRelease(request, *kit, {say, complain});
 }
 
 }  // namespace vh::release

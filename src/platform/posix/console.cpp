@@ -11,9 +11,11 @@ namespace {
 
 class PosixConsole final : public Console {
  public:
+  explicit PosixConsole(int fd) : fd_(fd) {}
+
   void write(std::string_view utf8) override {
     while (!utf8.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, utf8.data(), utf8.size());
+      const ssize_t n = ::write(fd_, utf8.data(), utf8.size());
       if (n < 0 && errno == EINTR) continue;
       // Output that can't be written has nowhere else to go.
       if (n <= 0) return;
@@ -22,19 +24,33 @@ class PosixConsole final : public Console {
   }
 
   std::size_t read(char* buffer, std::size_t size) override {
+    if (fd_ != STDOUT_FILENO) return 0;
     for (;;) {
       const ssize_t n = ::read(STDIN_FILENO, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno != EINTR) return 0;
     }
   }
+
+ private:
+  int fd_;  // the standard stream written to
 };
 
 }  // namespace
 
 Console& realConsole() {
-  static PosixConsole console;
+  static PosixConsole console(STDOUT_FILENO);
   return console;
+}
+
+Console& errorConsole() {
+  static PosixConsole console(STDERR_FILENO);
+  return console;
+}
+
+unsigned processorCount() {
+  const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

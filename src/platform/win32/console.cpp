@@ -47,8 +47,10 @@ std::size_t incompleteTail(std::string_view text) {
 
 class Win32Console final : public Console {
  public:
+  explicit Win32Console(DWORD stream) : stream_(stream) {}
+
   void write(std::string_view utf8) override {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE out = GetStdHandle(stream_);
     if (!isConsole(out)) {
       writeBytes(out, utf8);
       return;
@@ -63,7 +65,7 @@ class Win32Console final : public Console {
   }
 
   std::size_t read(char* buffer, std::size_t size) override {
-    if (size == 0) return 0;
+    if (size == 0 || stream_ != STD_OUTPUT_HANDLE) return 0;
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (isConsole(in)) {
       while (pending_.empty()) {
@@ -126,6 +128,7 @@ class Win32Console final : public Console {
     return true;
   }
 
+  DWORD stream_;                // the standard handle written to
   std::string heldBack_;        // start of a UTF-8 character not yet written
   std::wstring heldSurrogate_;  // first half of a typed character not yet read
   std::string pending_;         // typed text converted but not yet read
@@ -134,8 +137,18 @@ class Win32Console final : public Console {
 }  // namespace
 
 Console& realConsole() {
-  static Win32Console console;
+  static Win32Console console(STD_OUTPUT_HANDLE);
   return console;
+}
+
+Console& errorConsole() {
+  static Win32Console console(STD_ERROR_HANDLE);
+  return console;
+}
+
+unsigned processorCount() {
+  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return count > 0 ? count : 1;
 }
 
 bool standardErrorIsTerminal() { return isConsole(GetStdHandle(STD_ERROR_HANDLE)); }
