@@ -87,7 +87,20 @@ fetch_source() {  # fetch_source SOURCE_PACKAGE BINARY_PACKAGE
   work=$($sudo mktemp -d "${cache%/*}/fetch.XXXXXX")
   # apt downloads as its own unprivileged user where it may write.
   ! id _apt >/dev/null 2>&1 || $sudo chown _apt "$work"
-  (cd "$work" && $sudo apt-get source -qq "$name=$version" >/dev/null)
+  if ! (cd "$work" && $sudo apt-get source -qq "$name=$version" >/dev/null); then
+    # The archive keeps only its current sources: an installed package that a
+    # point release has since replaced is brought up to it, and its source
+    # fetched at the new version.
+    $sudo apt-get install -y -qq --only-upgrade "$2"
+    version=$(dpkg-query -W -f='${source:Version}' "$2")
+    echo "Fetching the source package $name $version"
+    $sudo rm -rf "$work"/*
+    (cd "$work" && $sudo apt-get source -qq "$name=$version" >/dev/null) || {
+      $sudo rm -rf "$work"
+      echo "install-deps: cannot fetch the source package $name $version" >&2
+      exit 1
+    }
+  fi
   $sudo rm -rf "$cache/$name"
   # (the one folder that dpkg-source unpacked, beside the files it checked)
   $sudo mv "$(find "$work" -mindepth 1 -maxdepth 1 -type d)" "$cache/$name"

@@ -47,8 +47,11 @@ else
 fi
 
 step "Native tests (and the Windows end-to-end transcripts under Wine)"
-# The same second chance as above, for the Windows programs this suite runs.
-run_ctest --preset linux -j2 --repeat until-pass:2
+# The Windows programs that this suite starts under Wine get the same second
+# chance as above; every other test runs once.
+under_wine='^e2e\.wine\.|UnderWine|^tools\.release_kit$'
+run_ctest --preset linux -j2 -E "$under_wine"
+run_ctest --preset linux -j2 -R "$under_wine" --repeat until-pass:2
 
 if [ "$quick" = 0 ]; then
   step "Native tests under AddressSanitizer and UBSan"

@@ -161,13 +161,21 @@ class PosixFileSystem final : public FileSystem {
     const int fd = retryOnSignal([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) return osError("open", path, errno);
     // No room is taken for bytes beyond the file's end.
+    // A size that can't be learned is an error rather than a reason to
+    // take whatever room the caller asked for.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      const auto fileSize = static_cast<std::uint64_t>(st.st_size);
-      size = offset >= fileSize
-                 ? 0
-                 : static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize - offset));
+    const int statError = ::fstat(fd, &st) != 0   ? errno
+                          : S_ISDIR(st.st_mode) ? EISDIR
+                          : S_ISREG(st.st_mode) ? 0
+                                                : EINVAL;
+    if (statError != 0) {
+      ::close(fd);
+      return osError("read", path, statError);
     }
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    size = offset >= fileSize
+               ? 0
+               : static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize - offset));
     Bytes data(size);
     std::size_t used = 0;
     while (used < size) {
@@ -193,6 +201,12 @@ class PosixFileSystem final : public FileSystem {
     const mode_t bits = options.executable ? 0755 : 0644;
     const int fd = retryOnSignal([&] { return ::open(path.c_str(), flags, bits); });
     if (fd < 0) return osError("open", path, errno);
+    // A program is made for others to run, whatever the maker's umask.
+    if (options.executable && ::fchmod(fd, 0755) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return osError("open", path, err);
+    }
     if (!writeAll(fd, data)) {
       const int err = errno;
       ::close(fd);

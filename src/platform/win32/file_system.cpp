@@ -130,12 +130,12 @@ class Win32FileSystem final : public FileSystem {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return pathError("open", path, GetLastError());
     // No room is taken for bytes beyond the file's end.
+    // A size that can't be learned is an error rather than a reason to
+    // take whatever room the caller asked for.
     LARGE_INTEGER fileSize;
-    if (GetFileSizeEx(file.get(), &fileSize)) {
-      const auto end = static_cast<std::uint64_t>(fileSize.QuadPart);
-      size =
-          offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
-    }
+    if (!GetFileSizeEx(file.get(), &fileSize)) return pathError("read", path, GetLastError());
+    const auto end = static_cast<std::uint64_t>(fileSize.QuadPart);
+    size = offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
     Bytes data(size);
     std::size_t used = 0;
     while (used < size) {
