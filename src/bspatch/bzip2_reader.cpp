@@ -1,6 +1,7 @@
 #include "bspatch/bzip2_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -18,6 +19,11 @@ constexpr const char* kStreamTooShort = "bzip2 stream ends before the bytes aske
 
 constexpr std::uint64_t kBlockMagic = 0x314159265359;
 constexpr std::uint64_t kEndMagic = 0x177245385090;
+
+// A byte of ones in every byte, and the top bit of every byte: a word w has
+// a zero byte exactly when (w - kLowBytes) & ~w & kHighBits is not zero.
+constexpr std::uint64_t kLowBytes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
 // "BZh" and a level digit.
 bool isStreamHeader(std::uint32_t header) {
@@ -99,6 +105,7 @@ Status Bzip2Reader::startBlockOrFail() {
 // Undoes the initial run-length coding: four equal bytes are followed by a
 // count of further copies (0..255).
 std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
+  static_assert(std::endian::native == std::endian::little);
   std::span<const std::uint8_t> bytes = block_->bytes();
   const std::uint8_t* in = bytes.data() + blockPos_;
   const std::uint8_t* const inEnd = bytes.data() + bytes.size();
@@ -129,6 +136,24 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
     const std::uint8_t* stop = in + std::min(inEnd - in, oEnd - o);
     std::uint8_t* const literals = o;
     while (in < stop) {
+      // Eight bytes at a time: those before the first one that equals the
+      // byte before it (the first compared with `last`) cannot be part of a
+      // run, so they are copied as they are.
+      if (stop - in >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in, 8);
+        std::memcpy(o, &word, 8);
+        const std::uint64_t pairs = word ^ (word << 8 | last);
+        const std::uint64_t equal = (pairs - kLowBytes) & ~pairs & kHighBits;
+        const int plain = equal == 0 ? 8 : std::countr_zero(equal) >> 3;
+        if (plain > 0) {
+          in += plain;
+          o += plain;
+          last = in[-1];
+          same = 1;
+          if (plain == 8) continue;
+        }
+      }
       std::uint8_t b = *in++;
       same = (b == last) ? same + 1 : 1;
       last = b;
