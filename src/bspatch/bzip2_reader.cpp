@@ -113,13 +113,19 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
   std::uint8_t* const oEnd = out + room;
   std::uint32_t same = same_;
   std::uint8_t last = last_;
+  // The checksum takes the output in long stretches, not piece by piece;
+  // only runs of zero bytes, which it can skip cheaply, cut a stretch.
+  const std::uint8_t* unchecked = out;
   while (true) {
     if (runLeft_ > 0) {
       if (o == oEnd) break;
       std::size_t n = std::min<std::size_t>(runLeft_, static_cast<std::size_t>(oEnd - o));
       std::memset(o, last, n);
-      blockCrc_ =
-          last == 0 ? bzip2::updateCrcZeros(blockCrc_, n) : bzip2::updateCrc(blockCrc_, o, n);
+      if (last == 0) {
+        blockCrc_ = bzip2::updateCrc(blockCrc_, unchecked, static_cast<std::size_t>(o - unchecked));
+        blockCrc_ = bzip2::updateCrcZeros(blockCrc_, n);
+        unchecked = o + n;
+      }
       o += n;
       runLeft_ -= n;
       continue;
@@ -134,7 +140,6 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
     }
     if (o == oEnd) break;
     const std::uint8_t* stop = in + std::min(inEnd - in, oEnd - o);
-    std::uint8_t* const literals = o;
     while (in < stop) {
       // Eight bytes at a time: those before the first one that equals the
       // byte before it (the first compared with `last`) cannot be part of a
@@ -160,8 +165,8 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
       *o++ = b;
       if (same == 4) break;
     }
-    blockCrc_ = bzip2::updateCrc(blockCrc_, literals, static_cast<std::size_t>(o - literals));
   }
+  blockCrc_ = bzip2::updateCrc(blockCrc_, unchecked, static_cast<std::size_t>(o - unchecked));
   same_ = same;
   last_ = last;
   blockPos_ = static_cast<std::size_t>(in - bytes.data());
