@@ -191,13 +191,7 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
       }
       const int index = sym - 1;
       std::uint8_t value = mtf[index];
-      // The second byte comes back most often: a swap.
-      if (index == 1) {
-        mtf[1] = mtf[0];
-        mtf[0] = value;
-      } else {
-        moveToFront(mtf, index);
-      }
+      moveToFront(mtf, index);
       ++byteCounts_[value];
       out[n++] = value;
       sym = next();

@@ -1,7 +1,6 @@
 #include "bspatch/bzip2_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -19,11 +18,6 @@ constexpr const char* kStreamTooShort = "bzip2 stream ends before the bytes aske
 
 constexpr std::uint64_t kBlockMagic = 0x314159265359;
 constexpr std::uint64_t kEndMagic = 0x177245385090;
-
-// A byte of ones in every byte, and the top bit of every byte: a word w has
-// a zero byte exactly when (w - kLowBytes) & ~w & kHighBits is not zero.
-constexpr std::uint64_t kLowBytes = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
 // "BZh" and a level digit.
 bool isStreamHeader(std::uint32_t header) {
@@ -105,7 +99,6 @@ Status Bzip2Reader::startBlockOrFail() {
 // Undoes the initial run-length coding: four equal bytes are followed by a
 // count of further copies (0..255).
 std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
-  static_assert(std::endian::native == std::endian::little);
   std::span<const std::uint8_t> bytes = block_->bytes();
   const std::uint8_t* in = bytes.data() + blockPos_;
   const std::uint8_t* const inEnd = bytes.data() + bytes.size();
@@ -113,19 +106,13 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
   std::uint8_t* const oEnd = out + room;
   std::uint32_t same = same_;
   std::uint8_t last = last_;
-  // The checksum takes the output in long stretches, not piece by piece;
-  // only runs of zero bytes, which it can skip cheaply, cut a stretch.
-  const std::uint8_t* unchecked = out;
   while (true) {
     if (runLeft_ > 0) {
       if (o == oEnd) break;
       std::size_t n = std::min<std::size_t>(runLeft_, static_cast<std::size_t>(oEnd - o));
       std::memset(o, last, n);
-      if (last == 0) {
-        blockCrc_ = bzip2::updateCrc(blockCrc_, unchecked, static_cast<std::size_t>(o - unchecked));
-        blockCrc_ = bzip2::updateCrcZeros(blockCrc_, n);
-        unchecked = o + n;
-      }
+      blockCrc_ =
+          last == 0 ? bzip2::updateCrcZeros(blockCrc_, n) : bzip2::updateCrc(blockCrc_, o, n);
       o += n;
       runLeft_ -= n;
       continue;
@@ -140,33 +127,16 @@ std::size_t Bzip2Reader::deliver(std::uint8_t* out, std::size_t room) {
     }
     if (o == oEnd) break;
     const std::uint8_t* stop = in + std::min(inEnd - in, oEnd - o);
+    std::uint8_t* const literals = o;
     while (in < stop) {
-      // Eight bytes at a time: those before the first one that equals the
-      // byte before it (the first compared with `last`) cannot be part of a
-      // run, so they are copied as they are.
-      if (stop - in >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in, 8);
-        std::memcpy(o, &word, 8);
-        const std::uint64_t pairs = word ^ (word << 8 | last);
-        const std::uint64_t equal = (pairs - kLowBytes) & ~pairs & kHighBits;
-        const int plain = equal == 0 ? 8 : std::countr_zero(equal) >> 3;
-        if (plain > 0) {
-          in += plain;
-          o += plain;
-          last = in[-1];
-          same = 1;
-          if (plain == 8) continue;
-        }
-      }
       std::uint8_t b = *in++;
       same = (b == last) ? same + 1 : 1;
       last = b;
       *o++ = b;
       if (same == 4) break;
     }
+    blockCrc_ = bzip2::updateCrc(blockCrc_, literals, static_cast<std::size_t>(o - literals));
   }
-  blockCrc_ = bzip2::updateCrc(blockCrc_, unchecked, static_cast<std::size_t>(o - unchecked));
   same_ = same;
   last_ = last;
   blockPos_ = static_cast<std::size_t>(in - bytes.data());

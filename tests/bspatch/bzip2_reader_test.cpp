@@ -60,26 +60,6 @@ TEST(Bzip2Reader, SmallPiecesGiveTheSameBytesAsOneRead) {
   }
 }
 
-// The run-length stage copies bytes with no equal neighbour a word at a
-// time: runs of one to six bytes start at every offset of such a word and
-// of a piece read, after bytes that all differ from their neighbours.
-TEST(Bzip2Reader, RunsAtEveryOffsetOfAWordAndAPiece) {
-  Bytes data;
-  std::uint8_t plain = 0;
-  for (int offset = 0; offset < 16; ++offset) {
-    for (int len = 1; len <= 6; ++len) {
-      for (int k = 0; k < offset; ++k) data.push_back(plain++ % 200);
-      data.insert(data.end(), static_cast<std::size_t>(len), static_cast<std::uint8_t>(200 + len));
-    }
-  }
-  Bytes stream = test::bz2Compress(data);
-  for (std::size_t piece = 1; piece <= 17; ++piece) {
-    Result<Bytes> out = test::decodeInPieces(stream, piece);
-    ASSERT_TRUE(out.ok()) << out.text();
-    EXPECT_EQ(*out, data) << "pieces of " << piece;
-  }
-}
-
 TEST(Bzip2Reader, EmptyStreamHasNoBytes) {
   Bytes stream = test::bz2Compress({}, 9);
   Bzip2Reader reader(stream);
