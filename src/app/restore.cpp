@@ -28,6 +28,14 @@ Result<std::string> missingTargetPath(Session& session, const std::string& gameD
   return platform::joinPath(folder.path, row.Target.substr(slash + 1));
 }
 
+// The files the install adds besides the targets, as paths under the game
+// folder with "/" between elements.
+std::vector<std::string> extraFiles() {
+  const std::string docs = std::string(names::kDocsDir) + "/";
+  return {std::string(names::kLanguageList), std::string(names::kReadme),
+          docs + std::string(names::kDocs[0]), docs + std::string(names::kDocs[1])};
+}
+
 // Folders holding removals that are not yet on stable storage.
 using UnsyncedFolders = std::set<std::string>;
 
@@ -50,13 +58,9 @@ void freeRoom(Session& session, const std::string& gameDir, const std::vector<en
       if (temp.found) removeNoting(temp.path);
     }
   }
-  const std::string docs = platform::joinPath(gameDir, names::kDocsDir);
-  for (const std::string& extra :
-       {platform::joinPath(gameDir, names::kLanguageList),
-        platform::joinPath(gameDir, names::kReadme), platform::joinPath(docs, names::kDocs[0]),
-        platform::joinPath(docs, names::kDocs[1])}) {
+  for (const std::string& extra : extraFiles()) {
     // The game folder is synced in any case, and the docs folder goes whole.
-    (void)session.fs.remove(temporaryPathOf(extra));
+    (void)session.fs.remove(temporaryPathOf(platform::joinPath(gameDir, extra)));
   }
 }
 
@@ -96,10 +100,7 @@ std::vector<FileToChange> filesToChange(Session& session, const std::string& gam
       files.push_back({row.Target, std::move(target.path)});
     }
   }
-  const std::string docs = std::string(names::kDocsDir) + "/";
-  for (const std::string& extra :
-       {std::string(names::kLanguageList), std::string(names::kReadme),
-        docs + std::string(names::kDocs[0]), docs + std::string(names::kDocs[1])}) {
+  for (const std::string& extra : extraFiles()) {
     if (FoundPath found = findCI(session.fs, gameDir, extra); found.found) {
       files.push_back({extra, std::move(found.path)});
     }

@@ -46,14 +46,14 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
   auto folder = patcher.folderArgument(game.game);
   if (!folder) return Error{failed + folder.text()};
   auto run = [&](const std::string& input) {
-    platform::ProgramRun spec;
-    spec.argv = patcher.command;
-    spec.argv.push_back(*folder);
-    spec.input = input;
-    spec.env = patcher.env;
-    spec.env.emplace_back("VHPATCH_NOPAUSE", "1");
-    spec.transcript = platform::joinPath(game.scratch, "transcript");
-    return platform::runProgram(spec);
+    platform::ProgramRun program;
+    program.argv = patcher.command;
+    program.argv.push_back(*folder);
+    program.input = input;
+    program.env = patcher.env;
+    program.env.emplace_back("VHPATCH_NOPAUSE", "1");
+    program.transcript = platform::joinPath(game.scratch, "transcript");
+    return platform::runProgram(program);
   };
 
   auto patch = run("");

@@ -36,8 +36,8 @@ class BusyFile : public E2E {
   // temporary folder; its result is there once it has ended.
   class Background {
    public:
-    Background(const fs::path& ready, vh::test::ProcessSpec spec)
-        : thread_([this, spec] { result_ = vh::test::runProcess(spec); }) {
+    Background(const fs::path& ready, vh::test::ProcessSpec child)
+        : thread_([this, child] { result_ = vh::test::runProcess(child); }) {
       // It says it is ready by creating `ready`, once it holds its file.
       for (auto waited = 0ms; !fs::exists(ready) && waited < 60s; waited += 10ms) {
         std::this_thread::sleep_for(10ms);

@@ -160,9 +160,9 @@ class PosixFileSystem final : public FileSystem {
                           std::size_t size) override {
     const int fd = retryOnSignal([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) return osError("open", path, errno);
-    // No room is taken for bytes beyond the file's end.
-    // A size that can't be learned is an error rather than a reason to
-    // take whatever room the caller asked for.
+    // No room is taken for bytes beyond the file's end, so a file whose size
+    // can't be learned is an error rather than a reason to take whatever room
+    // the caller asked for.
     struct stat st {};
     const int statError = ::fstat(fd, &st) != 0   ? errno
                           : S_ISDIR(st.st_mode) ? EISDIR

@@ -129,9 +129,9 @@ class Win32FileSystem final : public FileSystem {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return pathError("open", path, GetLastError());
-    // No room is taken for bytes beyond the file's end.
-    // A size that can't be learned is an error rather than a reason to
-    // take whatever room the caller asked for.
+    // No room is taken for bytes beyond the file's end, so a file whose size
+    // can't be learned is an error rather than a reason to take whatever room
+    // the caller asked for.
     LARGE_INTEGER fileSize;
     if (!GetFileSizeEx(file.get(), &fileSize)) return pathError("read", path, GetLastError());
     const auto end = static_cast<std::uint64_t>(fileSize.QuadPart);
