@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "bspatch/bwt_walk.h"
 #include "bspatch/bzip2_rand.h"
 
 namespace vh::bzip2 {
@@ -217,7 +218,7 @@ std::size_t BlockDecoder::grow(Links& links, std::size_t keep, std::size_t need,
   std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[capacity]);
   std::copy_n(links.next.get(), keep, next.get());
   links.next = std::move(next);
-  links.back.reset(new std::uint32_t[capacity]);
+  links.scratch.reset(new std::uint8_t[walkScratchSize(static_cast<std::uint32_t>(capacity))]);
   links.capacity = static_cast<std::uint32_t>(capacity);
   return capacity;
 }
@@ -229,50 +230,15 @@ void BlockDecoder::inverseTransform(Links& shared) {
     start[b] = sum;
     sum += byteCounts_[b];
   }
-  // Each position learns which position follows it in the original order
-  // (`links`, beside its byte so that one load yields both) and which one
-  // precedes it (`back`).
+  // Each position learns which position follows it in the original order,
+  // kept beside its byte so that one load yields both.
   std::uint32_t* links = shared.next.get();
-  std::uint32_t* back = shared.back.get();
   const auto n = static_cast<std::uint32_t>(size_);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t b = links[i] & 0xff;
-    const std::uint32_t j = start[b]++;
-    links[j] |= i << 8;
-    back[i] = j << 8 | b;
+    links[start[b]++] |= i << 8;
   }
-
-  // Every step is a load that depends on the one before, so the walk waits
-  // on memory; the first half is walked forwards from the start and the
-  // second backwards from the end at the same time, so that two loads are
-  // always on their way.
-  std::uint8_t* out = bytes_.get();
-  std::uint32_t ahead = links[origin_] >> 8;
-  std::uint32_t behind = origin_;
-  std::uint32_t first = 0;
-  std::uint32_t last = n;
-  while (last - first >= 2) {
-    const std::uint32_t next = links[ahead];
-    const std::uint32_t previous = back[behind];
-    out[first++] = static_cast<std::uint8_t>(next);
-    out[--last] = static_cast<std::uint8_t>(previous);
-    ahead = next >> 8;
-    behind = previous >> 8;
-  }
-  // In a valid block the positions form one cycle, and the two walks meet.
-  // In a damaged one they may form several, and a walk from one end gives
-  // other bytes than a walk from the other; the reference decoder walks
-  // forwards only, so the block's checksum must judge those bytes.
-  const bool met = first == last ? (links[behind] >> 8) == ahead : ahead == behind;
-  if (first < last) out[first] = static_cast<std::uint8_t>(links[ahead]);
-  if (!met) {
-    std::uint32_t pos = links[origin_] >> 8;
-    for (std::uint32_t k = 0; k < n; ++k) {
-      const std::uint32_t entry = links[pos];
-      out[k] = static_cast<std::uint8_t>(entry);
-      pos = entry >> 8;
-    }
-  }
+  walkLinks(links, n, origin_, shared.scratch.get(), bytes_.get());
 }
 
 void BlockDecoder::derandomise() {

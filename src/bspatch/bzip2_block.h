@@ -19,7 +19,7 @@ inline constexpr const char* kCorrupt = "bzip2 data is corrupt";
 /// Working memory for one block at a time: a byte per byte of the block,
 /// grown as a block needs more (at most to the level's block size) and
 /// reused for the next block, and, shared by every decoder of the thread,
-/// 8 bytes per byte of the largest block decoded so far.
+/// about 5 bytes per byte of the largest block decoded so far.
 class BlockDecoder {
  public:
   BlockDecoder();
@@ -40,14 +40,14 @@ class BlockDecoder {
   Status readTables(BitReader& bits);
   Status readSymbols(BitReader& bits, std::uint32_t maxSize);
   // Block-sized working memory of decode(): per position a byte (low 8
-  // bits) with the link to the next position (high 24 bits), and the same
-  // byte with the link to the previous one. Only a decode uses it, from its
-  // start to its end, so the decoders of a thread (a patch's three streams)
-  // share one.
+  // bits) with the link to the next position (the bits above), and the
+  // scratch memory of the walk that follows the links. Only a decode uses
+  // it, from its start to its end, so the decoders of a thread (a patch's
+  // three streams) share one.
   struct Links {
     std::uint32_t capacity = 0;
     std::unique_ptr<std::uint32_t[]> next;
-    std::unique_ptr<std::uint32_t[]> back;
+    std::unique_ptr<std::uint8_t[]> scratch;
   };
   static Links& sharedLinks();
   // Room for `need` positions (at most maxSize) that keeps the first `keep`
