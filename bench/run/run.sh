@@ -5,6 +5,7 @@
 # /usr/bin/time -v.
 #
 #   bench/run/run.sh [BUILD_DIR]      (default build/linux; needs a Release build)
+#   RUNS sets hyperfine's runs per command (default 10).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:-$root/build/linux}")
@@ -24,15 +25,26 @@ fresh() { echo "rm -rf $work/game && cp -r $work/$1 $work/game"; }
 
 # eatmydata turns fsync into a no-op: the difference is what the flushes
 # that keep the backup and the originals safe cost.
-hyperfine --warmup 1 --runs 10 --export-markdown "$work/patch.md" \
+hyperfine --warmup 1 --runs "${RUNS:-10}" --export-markdown "$work/patch.md" --export-json "$work/patch.json" \
   --prepare "$(fresh original)" -n "patch run" "$patcher $work/game" \
   --prepare "$(fresh original)" -n "patch floor" "$floor patch $payload $work/game" \
   --prepare "$(fresh original)" -n "patch run, flushes off" "eatmydata $patcher $work/game"
-hyperfine --warmup 1 --runs 10 --export-markdown "$work/restore.md" \
+hyperfine --warmup 1 --runs "${RUNS:-10}" --export-markdown "$work/restore.md" --export-json "$work/restore.json" \
   --prepare "$(fresh patched)" -n "restore run" "sh -c 'echo R | $patcher $work/game'" \
   --prepare "$(fresh patched)" -n "restore floor" "$floor restore $payload $work/game" \
   --prepare "$(fresh patched)" -n "restore run, flushes off" "sh -c 'echo R | eatmydata $patcher $work/game'"
 cat "$work/patch.md" "$work/restore.md"
+# Wall times move with the disk's flushes; processor time (user + system,
+# children included) shows the work itself.
+python3 - "$work/patch.json" "$work/restore.json" <<'PY'
+import json, sys
+for path, floor_name in zip(sys.argv[1:], ("patch floor", "restore floor")):
+    r = {x["command"]: x for x in json.load(open(path))["results"]}
+    floor = r[floor_name]["user"] + r[floor_name]["system"]
+    for name, x in r.items():
+        cpu = x["user"] + x["system"]
+        print(f"{name}: CPU {cpu * 1000:.1f} ms, {cpu / floor:.2f}x the floor's")
+PY
 
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk '/Maximum resident/ {print $6}'; }
 eval "$(fresh original)"
