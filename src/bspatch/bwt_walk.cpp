@@ -142,8 +142,7 @@ class CutWalk {
   // none.
   std::uint32_t segmentAt(std::uint32_t pos) const {
     const std::uint32_t* at = std::lower_bound(starts_, starts_ + count_, pos);
-    return at != starts_ + count_ && *at == pos ? static_cast<std::uint32_t>(at - starts_)
-                                                : count_;
+    return at != starts_ + count_ && *at == pos ? static_cast<std::uint32_t>(at - starts_) : count_;
   }
 
   bool assemble(std::uint8_t* out) {
@@ -186,8 +185,8 @@ std::size_t walkScratchSize(std::uint32_t n) {
   return n < kMinCut ? 0 : (std::size_t{n} / kPiece + kSegments + 1) * kPiece;
 }
 
-void walkLinks(std::uint32_t* links, std::uint32_t n, std::uint32_t origin,
-               std::uint8_t* scratch, std::uint8_t* out) {
+void walkLinks(std::uint32_t* links, std::uint32_t n, std::uint32_t origin, std::uint8_t* scratch,
+               std::uint8_t* out) {
   if (n >= kMinCut && n <= kMaxBlock) {
     CutWalk walk(links, n, origin, scratch);
     if (walk.run(out)) return;

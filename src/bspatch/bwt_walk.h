@@ -17,7 +17,7 @@ std::size_t walkScratchSize(std::uint32_t n);
 /// before, exactly n steps. In a valid block the positions form one cycle.
 /// `links` is changed while walking and left as it was; `scratch` has room
 /// for `walkScratchSize(n)` bytes. Blocks up to 900,000 bytes.
-void walkLinks(std::uint32_t* links, std::uint32_t n, std::uint32_t origin,
-               std::uint8_t* scratch, std::uint8_t* out);
+void walkLinks(std::uint32_t* links, std::uint32_t n, std::uint32_t origin, std::uint8_t* scratch,
+               std::uint8_t* out);
 
 }  // namespace vh::bzip2

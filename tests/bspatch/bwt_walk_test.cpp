@@ -66,13 +66,23 @@ std::vector<std::uint32_t> inOrder(std::uint32_t n) {
   return order;
 }
 
+// Where the walk cuts a block of n positions besides its first position:
+// 64 positions evenly spread, from the k-th on.
+std::vector<std::uint32_t> cutPositions(std::uint32_t n, std::uint32_t from) {
+  std::vector<std::uint32_t> cuts;
+  for (std::uint32_t k = from; k < 64; ++k) {
+    cuts.push_back(static_cast<std::uint32_t>(std::uint64_t{k} * n / 64));
+  }
+  return cuts;
+}
+
 // The positions where the walk cuts the cycle, one after another, then the
 // rest: every segment but one is a single byte long.
 std::vector<std::uint32_t> cutsFirst(std::uint32_t n) {
-  std::vector<std::uint32_t> order;
-  for (std::uint32_t k = 0; k < 64; ++k) order.push_back(static_cast<std::uint32_t>(std::uint64_t{k} * n / 64));
+  std::vector<std::uint32_t> order = cutPositions(n, 0);
   std::vector<std::uint32_t> rest = shuffled(n, 11);
-  std::erase_if(rest, [&](std::uint32_t p) { return std::binary_search(order.begin(), order.end(), p); });
+  std::erase_if(rest,
+                [&](std::uint32_t p) { return std::binary_search(order.begin(), order.end(), p); });
   order.insert(order.end(), rest.begin(), rest.end());
   return order;
 }
@@ -117,8 +127,7 @@ TEST(BwtWalk, GivesThePlainWalksBytesForEveryShapeOfCycle) {
 // fall on cycles that end at once.
 TEST(BwtWalk, CyclesOfOnePositionAtEveryCut) {
   const std::uint32_t n = 70000;
-  std::vector<std::uint32_t> singles;
-  for (std::uint32_t k = 1; k < 64; ++k) singles.push_back(static_cast<std::uint32_t>(std::uint64_t{k} * n / 64));
+  const std::vector<std::uint32_t> singles = cutPositions(n, 1);
   std::vector<std::uint32_t> rest;
   for (std::uint32_t p = 0; p < n; ++p) {
     if (!std::binary_search(singles.begin(), singles.end(), p)) rest.push_back(p);
