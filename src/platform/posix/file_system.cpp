@@ -8,22 +8,18 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/os_error.h"
 
 namespace vh::platform {
 
 namespace {
 
+using posix::closeFile;
 using posix::osError;
-
-// Retries a call that a signal interrupted.
-template <class Call>
-auto retryOnSignal(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
+using posix::readFull;
+using posix::retryOnSignal;
+using posix::writeAll;
 
 // A folder being read, closed when it goes out of scope.
 class OpenDir {
@@ -51,24 +47,6 @@ class OpenDir {
  private:
   DIR* dir_;
 };
-
-// Writes all of `data`; false with errno set on an error.
-bool writeAll(int fd, ByteView data) {
-  while (!data.empty()) {
-    const ssize_t n = retryOnSignal([&] { return ::write(fd, data.data(), data.size()); });
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    data = data.subspan(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Closes a descriptor; false with errno set when the close reports an error.
-// An interrupted close has still released the descriptor on Linux.
-bool closeFile(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
 // The path of an entry inside a folder, as shown in messages.
 std::string childPath(const std::string& dir, const std::string& name) {
@@ -140,16 +118,15 @@ class PosixFileSystem final : public FileSystem {
     Bytes data(hint + 1 < 4096 ? 4096 : hint + 1);
     std::size_t used = 0;
     for (;;) {
-      if (used == data.size()) data.resize(data.size() * 2);
-      const ssize_t n =
-          retryOnSignal([&] { return ::read(fd, data.data() + used, data.size() - used); });
+      const ssize_t n = readFull(fd, data.data() + used, data.size() - used);
       if (n < 0) {
         const int err = errno;
         ::close(fd);
         return osError("read", path, err);
       }
-      if (n == 0) break;
       used += static_cast<std::size_t>(n);
+      if (used < data.size()) break;  // the file ended
+      data.resize(data.size() * 2);
     }
     ::close(fd);
     data.resize(used);
@@ -164,7 +141,7 @@ class PosixFileSystem final : public FileSystem {
     // can't be learned is an error rather than a reason to take whatever room
     // the caller asked for.
     struct stat st {};
-    const int statError = ::fstat(fd, &st) != 0   ? errno
+    const int statError = ::fstat(fd, &st) != 0 ? errno
                           : S_ISDIR(st.st_mode) ? EISDIR
                           : S_ISREG(st.st_mode) ? 0
                                                 : EINVAL;
@@ -177,21 +154,11 @@ class PosixFileSystem final : public FileSystem {
                ? 0
                : static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize - offset));
     Bytes data(size);
-    std::size_t used = 0;
-    while (used < size) {
-      const ssize_t n = retryOnSignal([&] {
-        return ::pread(fd, data.data() + used, size - used, static_cast<off_t>(offset + used));
-      });
-      if (n < 0) {
-        const int err = errno;
-        ::close(fd);
-        return osError("read", path, err);
-      }
-      if (n == 0) break;
-      used += static_cast<std::size_t>(n);
-    }
+    const ssize_t n = readFull(fd, data.data(), size, &offset);
+    const int err = errno;
     ::close(fd);
-    data.resize(used);
+    if (n < 0) return osError("read", path, err);
+    data.resize(static_cast<std::size_t>(n));
     return data;
   }
 

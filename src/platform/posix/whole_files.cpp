@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/os_error.h"
 
 namespace vh::platform {
@@ -21,49 +21,25 @@ Status copyFile(const std::string& from, const std::string& to) {
     ::close(in);
     return posix::osError("open", to, err);
   }
-  std::vector<char> buffer(std::size_t{1} << 20);
+  Bytes buffer(std::size_t{1} << 20);
   Status status;
   for (;;) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        posix::retryOnSignal([&] { return ::read(in, buffer.data(), buffer.size()); });
     if (got < 0) {
       status = posix::osError("read", from, errno);
       break;
     }
     if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        status = posix::osError("write", to, put < 0 ? errno : EIO);
-        break;
-      }
-      done += put;
+    if (!posix::writeAll(out, ByteView(buffer.data(), static_cast<std::size_t>(got)))) {
+      status = posix::osError("write", to, errno);
+      break;
     }
-    if (!status) break;
   }
   ::close(in);
-  if (::close(out) != 0 && errno != EINTR && status) status = posix::osError("close", to, errno);
+  if (!posix::closeFile(out) && status) status = posix::osError("close", to, errno);
   return status;
 }
-
-namespace {
-
-// Reads until `buffer` is full or the file ends; the bytes read, or -1 with
-// errno set.
-ssize_t readFull(int fd, std::vector<char>& buffer) {
-  std::size_t used = 0;
-  while (used < buffer.size()) {
-    const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-  }
-  return static_cast<ssize_t>(used);
-}
-
-}  // namespace
 
 Result<bool> sameFileContent(const std::string& a, const std::string& b) {
   const int fdA = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
@@ -74,15 +50,15 @@ Result<bool> sameFileContent(const std::string& a, const std::string& b) {
     ::close(fdA);
     return posix::osError("open", b, err);
   }
-  std::vector<char> bufferA(std::size_t{1} << 20), bufferB(bufferA.size());
+  Bytes bufferA(std::size_t{1} << 20), bufferB(bufferA.size());
   Result<bool> same = true;
   for (;;) {
-    const ssize_t gotA = readFull(fdA, bufferA);
+    const ssize_t gotA = posix::readFull(fdA, bufferA.data(), bufferA.size());
     if (gotA < 0) {
       same = posix::osError("read", a, errno);
       break;
     }
-    const ssize_t gotB = readFull(fdB, bufferB);
+    const ssize_t gotB = posix::readFull(fdB, bufferB.data(), bufferB.size());
     if (gotB < 0) {
       same = posix::osError("read", b, errno);
       break;
