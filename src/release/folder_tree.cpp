@@ -31,11 +31,6 @@ Status addEntries(const std::string& root, const std::string& rel, std::vector<T
   return {};
 }
 
-// The host's form of a "/"-separated path under `root`.
-std::string under(const std::string& root, const std::string& rel) {
-  return platform::joinPath(root, rel);
-}
-
 // The paths of the files and folders, the entries the patcher may change.
 std::vector<std::string> filesAndFolders(const std::vector<TreeEntry>& entries) {
   std::vector<std::string> paths;
@@ -78,9 +73,12 @@ Status copyTree(const std::string& from, const std::string& to) {
   // Sorted by path, a folder comes before everything in it.
   for (const TreeEntry& e : *entries) {
     if (e.kind == EntryKind::Folder) {
-      if (Status ok = fs.makeDirs(under(to, e.path)); !ok) return ok;
+      if (Status ok = fs.makeDirs(platform::joinPath(to, e.path)); !ok) return ok;
     } else if (e.kind == EntryKind::File) {
-      if (Status ok = platform::copyFile(under(from, e.path), under(to, e.path)); !ok) return ok;
+      if (Status ok =
+              platform::copyFile(platform::joinPath(from, e.path), platform::joinPath(to, e.path));
+          !ok)
+        return ok;
     }
   }
   return {};
@@ -102,7 +100,8 @@ Result<std::string> treeDifference(const std::string& expected, const std::strin
   if (!added.empty()) return added.front() + " was added";
   for (const std::string& rel : want) {
     if (rel.back() == '/') continue;
-    auto same = platform::sameFileContent(under(expected, rel), under(actual, rel));
+    auto same = platform::sameFileContent(platform::joinPath(expected, rel),
+                                          platform::joinPath(actual, rel));
     if (!same) return same.error();
     if (!*same) return rel + " differs";
   }
