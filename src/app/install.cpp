@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/digest.h"
-#include "app/files_in_use.h"
+#include "app/may_change.h"
 #include "app/names.h"
 #include "app/run.h"
 #include "bspatch/bspatch.h"
@@ -115,7 +115,7 @@ int installPatch(Session& session, const Game& game) {
 
   std::vector<FileToChange> replaced;
   for (const entry& row : game.rows) replaced.push_back({row.Target, destinationOf(game, row)});
-  if (Status free = checkNoneInUse(session.fs, replaced); !free) return session.fail(free.text());
+  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, replaced))) return *stop;
 
   const std::string backupDir = platform::joinPath(game.gameDir, names::kBackupDir);
   session.print("\nBacking up your original files to " + std::string(names::kBackupDir) + " ...");

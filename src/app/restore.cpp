@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/digest.h"
-#include "app/files_in_use.h"
+#include "app/may_change.h"
 #include "app/names.h"
 #include "app/run.h"
 #include "gamefs/find_ci.h"
@@ -160,9 +160,9 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
     backupFiles.push_back({std::string(names::kBackupDir) + "/" + row.Source, saved.path});
   }
 
-  if (Status free = checkNoneInUse(session.fs, filesToChange(session, gameDir, rows, backupFiles));
-      !free) {
-    return session.fail(free.text());
+  if (auto stop = stopBeforeFirstChange(
+          session, changesTo(gameDir, filesToChange(session, gameDir, rows, backupFiles)))) {
+    return *stop;
   }
 
   UnsyncedFolders unsynced;
