@@ -101,8 +101,9 @@ std::string outProblem(const std::string& out) {
     return out + " already holds files; the release needs a new or empty folder.";
   }
   if (platform::entryKind(releaseFileOf(out))) {
-    return releaseFileOf(out) + " is already there, where the release file goes; choose another "
-                                "out folder.";
+    return releaseFileOf(out) +
+           " is already there, where the release file goes; choose another "
+           "out folder.";
   }
   return {};
 }
@@ -193,12 +194,13 @@ int Guide::run() {
   }
   auto original = askFolder("Original game folder: ", folderProblem);
   if (!original) return 1;
-  auto translated = askFolder("Translated game folder: ", [&](const std::string& path) -> std::string {
-    if (samePath(path, *original)) {
-      return "That is the original game folder; give the translated copy.";
-    }
-    return folderProblem(path);
-  });
+  auto translated =
+      askFolder("Translated game folder: ", [&](const std::string& path) -> std::string {
+        if (samePath(path, *original)) {
+          return "That is the original game folder; give the translated copy.";
+        }
+        return folderProblem(path);
+      });
   if (!translated) return 1;
   auto docs = askFolder("Documents folder: ", documentsProblem);
   if (!docs) return 1;
@@ -219,12 +221,11 @@ int Guide::run() {
     complain(written.text());
     return close(1);
   }
-  const std::string command =
-      commandLine(platform::hostPathStyle(), {*self, "--original", *original, "--translated",
-                                              *translated, "--rows", rows, "--docs", *docs,
-                                              "--out", *out});
-  write("\nThe release file, drafted from the two folders:\n\n" + *draft +
-        "\nIt is written to " + rows +
+  const std::string command = commandLine(
+      platform::hostPathStyle(), {*self, "--original", *original, "--translated", *translated,
+                                  "--rows", rows, "--docs", *docs, "--out", *out});
+  write("\nThe release file, drafted from the two folders:\n\n" + *draft + "\nIt is written to " +
+        rows +
         ".\n"
         "The release reads its rows from there: edit it now if a row needs changing.\n"
         "The full command that makes this release, for later:\n  " +
@@ -237,13 +238,14 @@ int Guide::run() {
   }
 
   write("\n");
-  const ReleaseRequest request{*original, *translated, rows, *docs, *out, false,
-                               platform::processorCount()};
-  const int status =
-      makeRelease(request, *kit, {[this](const std::string& line) { write(line + "\n"); }, complain});
+  const ReleaseRequest request{
+      *original, *translated, rows, *docs, *out, false, platform::processorCount()};
+  const int status = makeRelease(
+      request, *kit, {[this](const std::string& line) { write(line + "\n"); }, complain});
   if (status != 0) {
-    write("\nNo release was made; the reason is above. The release file stays for the full\n"
-          "command.\n");
+    write(
+        "\nNo release was made; the reason is above. The release file stays for the full\n"
+        "command.\n");
     return close(status);
   }
   write("\nDone. The release is in " + *out + ".\nGive players " +
