@@ -5,6 +5,10 @@
 // its quotes; a wrong answer is asked again with its reason; the run stops
 // at the rows when told to, and wherever the input ends.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -379,6 +383,40 @@ TEST(Guide, TheEndOfTheInputEndsTheRunAtEachQuestion) { checkEndOfInput(kLinux);
 TEST(Guide, TheEndOfTheInputEndsTheRunAtEachQuestionUnderWine) {
   if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
   checkEndOfInput(kWindows);
+}
+
+// vh-release started with no arguments in a terminal of its own (standard
+// input and output both the terminal) starts the guide; Ctrl+D at the first
+// question ends it.
+TEST(Guide, StartsWithoutArgumentsInATerminalOfItsOwn) {
+  const std::string program = (kKit / "vh-release").string();
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string shown;
+  bool ended = false;
+  char buffer[4096];
+  pollfd ready{terminal, POLLIN, 0};
+  while (poll(&ready, 1, 20000) > 0) {
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;  // the program ended and closed the terminal
+    shown.append(buffer, static_cast<std::size_t>(n));
+    if (!ended && shown.ends_with(kOriginal)) {
+      ASSERT_EQ(write(terminal, "\x04", 1), 1);  // the end of the input
+      ended = true;
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(terminal);
+  // The terminal shows each line feed as a carriage return and a line feed.
+  std::erase(shown, '\r');
+  EXPECT_EQ(shown, kIntro + kOriginal);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
 
 // Any other start without arguments keeps the usage error (a pipe is not a
