@@ -419,6 +419,35 @@ TEST(Guide, StartsWithoutArgumentsInATerminalOfItsOwn) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
 
+// vh-release.exe double-clicked: started with no arguments in a console
+// window of its own, it starts the guide; started so in a console that
+// another program holds too (a command prompt's), it keeps the usage error.
+TEST(Guide, StartsWhenDoubleClickedUnderWine) {
+  if (!haveWindowsTool() || !fs::exists(VH_CONSOLE_LAUNCHER)) {
+    GTEST_SKIP() << "no Windows build beside this one";
+  }
+  const Tool launcher{VH_CONSOLE_LAUNCHER, true};
+  Guided g(kWindows);
+  const fs::path out = g.defaultOut();
+  auto start = [&](const char* console) {
+    return launcher.run(
+        {console, g.tool.path(kKit / "vh-release.exe")},
+        g.answers({g.tool.path(g.orig), g.tool.path(g.trans), g.tool.path(g.docs), "", "S", ""}),
+        {});
+  };
+  auto own = start("new");
+  EXPECT_EQ(own.out, kIntro + kOriginal + kTranslated + kDocuments + g.outPrompt(out) +
+                         g.rowsShown(out) + kStopped + kPause);
+  EXPECT_EQ(own.err, "");
+  EXPECT_EQ(own.status, 0);
+  EXPECT_TRUE(fs::exists(out.string() + ".txt"));
+
+  auto shared = start("shared");
+  EXPECT_EQ(shared.out, "");
+  EXPECT_EQ(shared.err, "vh-release: missing option --original (try --help)\n");
+  EXPECT_EQ(shared.status, 1);
+}
+
 // Any other start without arguments keeps the usage error (a pipe is not a
 // console of its own), and `guide` takes no argument but --help.
 TEST(Guide, OnlyByNameWhenTheConsoleIsShared) {
