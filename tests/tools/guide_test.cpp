@@ -259,23 +259,20 @@ void checkWrongAnswers(const Tool& tool) {
   const std::string p = tool.path(g.base);
   const std::string sep = tool.windows ? "\\" : "/";
 
-  const auto run = g.guide(g.answers({
-      "",
-      p + sep + "nowhere",
-      tool.path(file),
-      tool.path(g.orig),  // original
-      between("\"", tool.path(g.orig), "\""),
-      tool.path(g.trans),  // translated
-      tool.path(g.orig),
-      tool.path(g.docs),  // documents
-      tool.path(g.trans),
-      tool.path(file),
-      tool.path(taken),  // out
-      tool.path(out),
-      "yes",
-      "S",
-      "",
-  }));
+  const fs::path inside = g.trans / "SAVE" / "release";
+  std::string input;
+  // For the original game, the translated game, the documents, the out
+  // folder, then the rows and the closing pause.
+  for (const std::vector<std::string>& answers : std::vector<std::vector<std::string>>{
+           {"", p + sep + "nowhere", tool.path(file), tool.path(g.orig)},
+           {between("\"", tool.path(g.orig), "\""), tool.path(g.trans)},
+           {tool.path(g.orig), tool.path(g.docs)},
+           {tool.path(g.trans), tool.path(file), tool.path(taken), tool.path(inside),
+            tool.path(out)},
+           {"yes", "S", ""}}) {
+    input += g.answers(answers);
+  }
+  const auto run = g.guide(input);
   EXPECT_EQ(run.out,
             kIntro + kOriginal +
                 "Please type the folder's path, or drag the folder into this window.\n" +
@@ -290,8 +287,9 @@ void checkWrongAnswers(const Tool& tool) {
                 tool.path(file) + " is a file, not a folder.\n" + suggested +
                 tool.path(g.base / "taken.txt") +
                 " is already there, where the release file goes; choose another out folder.\n" +
-                suggested + g.rowsShown(out) + "Press Enter alone to go on, or type S to stop.\n" +
-                kGoOn + kStopped + kPause);
+                suggested + tool.path(inside) + " is inside " + tool.path(g.trans) +
+                "; choose a folder outside both games.\n" + suggested + g.rowsShown(out) +
+                "Press Enter alone to go on, or type S to stop.\n" + kGoOn + kStopped + kPause);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(test::readFileText(g.base / "taken.txt"), "rows of an earlier release");

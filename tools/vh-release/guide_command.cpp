@@ -89,6 +89,14 @@ std::string documentsProblem(const std::string& path) {
   return path + " is missing " + list + ".";
 }
 
+// Whether `path` is `folder` or lies inside it.
+bool within(const std::string& path, const std::string& folder) {
+  if (path.size() < folder.size() || !samePath(path.substr(0, folder.size()), folder)) return false;
+  const char separator = platform::hostPathStyle() == platform::PathStyle::Windows ? '\\' : '/';
+  return path.size() == folder.size() || path[folder.size()] == separator ||
+         folder.back() == separator;
+}
+
 // The release file goes beside the out folder, under its name.
 std::string releaseFileOf(const std::string& out) { return out + ".txt"; }
 
@@ -205,7 +213,19 @@ int Guide::run() {
   auto docs = askFolder("Documents folder: ", documentsProblem);
   if (!docs) return 1;
   const std::string suggested = defaultOut(*translated);
-  auto out = askFolder("Out folder for the release [" + suggested + "]: ", outProblem, suggested);
+  // The release and its release file must leave both games as they are.
+  auto out = askFolder(
+      "Out folder for the release [" + suggested + "]: ",
+      [&](const std::string& path) -> std::string {
+        if (std::string problem = outProblem(path); !problem.empty()) return problem;
+        for (const std::string* game : {&*original, &*translated}) {
+          if (within(path, *game)) {
+            return path + " is inside " + *game + "; choose a folder outside both games.";
+          }
+        }
+        return {};
+      },
+      suggested);
   if (!out) return 1;
 
   auto draft = draftReleaseFile(*original, *translated);
