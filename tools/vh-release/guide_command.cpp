@@ -110,8 +110,8 @@ std::string outProblem(const std::string& out) {
   }
   if (platform::entryKind(releaseFileOf(out))) {
     return releaseFileOf(out) +
-           " is already there, where the release file goes; choose another "
-           "out folder.";
+           " is already there, where the release file goes;"
+           " choose another out folder.";
   }
   return {};
 }
@@ -125,6 +125,11 @@ std::string defaultOut(const std::string& translated) {
   return out;
 }
 
+// The four folders of a release, as absolute paths.
+struct Folders {
+  std::string original, translated, docs, out;
+};
+
 class Guide {
  public:
   Guide() : console_(platform::realConsole()), lines_(console_) {}
@@ -137,9 +142,16 @@ class Guide {
   // of the input.
   std::optional<std::string> askFolder(const std::string& prompt, const Check& check,
                                        const std::string& fallback = {});
+  // The four folders, each asked for in turn; nothing at the end of the
+  // input.
+  std::optional<Folders> askFolders();
   // Whether to make the release: true for Enter, false for S; nothing at
   // the end of the input.
   std::optional<bool> askToGoOn();
+  // Makes the release as the full command does, and ends the run.
+  int release(const ReleaseRequest& request, const Kit& kit);
+  // Tells why the run can't go on, then ends it.
+  int refuse(const std::string& reason);
   // The closing pause, then the exit status to end with.
   int close(int status);
   void write(const std::string& text) { console_.write(text); }
@@ -174,6 +186,42 @@ std::optional<std::string> Guide::askFolder(const std::string& prompt, const Che
   }
 }
 
+std::optional<Folders> Guide::askFolders() {
+  Folders f;
+  auto original = askFolder("Original game folder: ", folderProblem);
+  if (!original) return std::nullopt;
+  f.original = *original;
+  auto translated =
+      askFolder("Translated game folder: ", [&](const std::string& path) -> std::string {
+        if (samePath(path, f.original)) {
+          return "That is the original game folder; give the translated copy.";
+        }
+        return folderProblem(path);
+      });
+  if (!translated) return std::nullopt;
+  f.translated = *translated;
+  auto docs = askFolder("Documents folder: ", documentsProblem);
+  if (!docs) return std::nullopt;
+  f.docs = *docs;
+  // The release and its release file must leave both games as they are.
+  const std::string suggested = defaultOut(f.translated);
+  auto out = askFolder(
+      "Out folder for the release [" + suggested + "]: ",
+      [&](const std::string& path) -> std::string {
+        if (std::string problem = outProblem(path); !problem.empty()) return problem;
+        for (const std::string* game : {&f.original, &f.translated}) {
+          if (within(path, *game)) {
+            return path + " is inside " + *game + "; choose a folder outside both games.";
+          }
+        }
+        return {};
+      },
+      suggested);
+  if (!out) return std::nullopt;
+  f.out = *out;
+  return f;
+}
+
 std::optional<bool> Guide::askToGoOn() {
   while (true) {
     write("Press Enter to make the release, or type S and press Enter to stop: ");
@@ -186,6 +234,28 @@ std::optional<bool> Guide::askToGoOn() {
   }
 }
 
+int Guide::release(const ReleaseRequest& request, const Kit& kit) {
+  write("\n");
+  const int status = makeRelease(
+      request, kit, {[this](const std::string& line) { write(line + "\n"); }, complain});
+  if (status != 0) {
+    write(
+        "\nNo release was made; the reason is above. The release file stays for the full\n"
+        "command.\n");
+    return close(status);
+  }
+  write("\nDone. The release is in " + request.outDir + ".\nGive players " +
+        platform::joinPath(request.outDir, kWindowsPatcherName) +
+        "\n(players on Linux or Steam Deck: " + kLinuxPatcherName +
+        " beside it), and publish\nSHA256SUMS with it so that they can check the file they got.\n");
+  return close(0);
+}
+
+int Guide::refuse(const std::string& reason) {
+  complain(reason);
+  return close(1);
+}
+
 int Guide::close(int status) {
   write("\nPress Enter to close.");
   (void)lines_.readLine();
@@ -195,84 +265,39 @@ int Guide::close(int status) {
 int Guide::run() {
   write(kIntro);
   auto kit = thisKit();
+  if (!kit) return refuse(kit.text());
   auto self = platform::executablePath();
-  if (!kit || !self) {
-    complain(kit ? "cannot find my own location: " + self.text() : kit.text());
-    return close(1);
-  }
-  auto original = askFolder("Original game folder: ", folderProblem);
-  if (!original) return 1;
-  auto translated =
-      askFolder("Translated game folder: ", [&](const std::string& path) -> std::string {
-        if (samePath(path, *original)) {
-          return "That is the original game folder; give the translated copy.";
-        }
-        return folderProblem(path);
-      });
-  if (!translated) return 1;
-  auto docs = askFolder("Documents folder: ", documentsProblem);
-  if (!docs) return 1;
-  const std::string suggested = defaultOut(*translated);
-  // The release and its release file must leave both games as they are.
-  auto out = askFolder(
-      "Out folder for the release [" + suggested + "]: ",
-      [&](const std::string& path) -> std::string {
-        if (std::string problem = outProblem(path); !problem.empty()) return problem;
-        for (const std::string* game : {&*original, &*translated}) {
-          if (within(path, *game)) {
-            return path + " is inside " + *game + "; choose a folder outside both games.";
-          }
-        }
-        return {};
-      },
-      suggested);
-  if (!out) return 1;
+  if (!self) return refuse("cannot find my own location: " + self.text());
+  auto folders = askFolders();
+  if (!folders) return 1;
 
-  auto draft = draftReleaseFile(*original, *translated);
-  if (!draft) {
-    complain(draft.text());
-    return close(1);
-  }
-  const std::string rows = releaseFileOf(*out);
+  auto draft = draftReleaseFile(folders->original, folders->translated);
+  if (!draft) return refuse(draft.text());
+  const std::string rows = releaseFileOf(folders->out);
   platform::FileSystem& fs = platform::realFileSystem();
   Status written = fs.makeDirs(platform::dirPart(rows));
   if (written) written = fs.writeFile(rows, asBytes(*draft), {.exclusive = true});
-  if (!written) {
-    complain(written.text());
-    return close(1);
-  }
-  const std::string command = commandLine(
-      platform::hostPathStyle(), {*self, "--original", *original, "--translated", *translated,
-                                  "--rows", rows, "--docs", *docs, "--out", *out});
+  if (!written) return refuse(written.text());
+  const std::string command =
+      commandLine(platform::hostPathStyle(),
+                  {*self, "--original", folders->original, "--translated", folders->translated,
+                   "--rows", rows, "--docs", folders->docs, "--out", folders->out});
   write("\nThe release file, drafted from the two folders:\n\n" + *draft + "\nIt is written to " +
         rows +
         ".\n"
         "The release reads its rows from there: edit it now if a row needs changing.\n"
         "The full command that makes this release, for later:\n  " +
         command + "\n\n");
+
   auto goOn = askToGoOn();
   if (!goOn) return 1;
   if (!*goOn) {
     write("\nStopped: no release was made. The release file stays for the full command.\n");
     return close(0);
   }
-
-  write("\n");
-  const ReleaseRequest request{
-      *original, *translated, rows, *docs, *out, false, platform::processorCount()};
-  const int status = makeRelease(
-      request, *kit, {[this](const std::string& line) { write(line + "\n"); }, complain});
-  if (status != 0) {
-    write(
-        "\nNo release was made; the reason is above. The release file stays for the full\n"
-        "command.\n");
-    return close(status);
-  }
-  write("\nDone. The release is in " + *out + ".\nGive players " +
-        platform::joinPath(*out, kWindowsPatcherName) +
-        "\n(players on Linux or Steam Deck: " + kLinuxPatcherName +
-        " beside it), and publish\nSHA256SUMS with it so that they can check the file they got.\n");
-  return close(0);
+  return release({folders->original, folders->translated, rows, folders->docs, folders->out, false,
+                  platform::processorCount()},
+                 *kit);
 }
 
 }  // namespace
