@@ -229,6 +229,13 @@ unsigned processorCount();
 /// person reads progress.
 bool standardErrorIsTerminal();
 
+/// Whether this process has a console to itself, where nobody but the
+/// person who started it reads and answers: on Windows a console that lists
+/// this process alone (as after a double-click in Explorer, whose window
+/// closes when the process ends); on POSIX standard input and standard
+/// output both a terminal.
+bool consoleToItself();
+
 /// The running executable's path, or the system's message alone.
 Result<std::string> executablePath();
 

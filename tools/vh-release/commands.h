@@ -20,6 +20,9 @@ int payloadCommand(const std::vector<std::string>& args);
 /// "lay": a payload folder laid into a blank patcher.
 int layCommand(const std::vector<std::string>& args);
 
+/// "guide": the folders asked for one at a time, then the whole release.
+int guideCommand(const std::vector<std::string>& args);
+
 /// Writes text to standard output as it is.
 void show(std::string_view text);
 

@@ -1,10 +1,11 @@
 // vh-release: the release maker's one program. Without a command name (or
 // with "make") it makes the whole release; "init", "payload" and "lay" do
-// one part of it each.
+// one part of it each, and "guide" asks for the folders one at a time.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_choice.h"
 #include "commands.h"
 #include "platform/platform.h"
 
@@ -24,12 +25,18 @@ void complain(const std::string& message) {
 int vhProgramMain(const std::vector<std::string>& argv) {
   using namespace vh::release;
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
-  const std::string command = args.empty() ? std::string() : args[0];
-  const std::vector<std::string> rest =
-      args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end());
-  if (command == "init") return initCommand(rest);
-  if (command == "payload") return payloadCommand(rest);
-  if (command == "lay") return layCommand(rest);
-  if (command == "make") return releaseCommand(rest);
-  return releaseCommand(args);
+  const CommandChoice choice = chooseCommand(args, vh::platform::consoleToItself());
+  switch (choice.command) {
+    case Command::Init:
+      return initCommand(choice.args);
+    case Command::Payload:
+      return payloadCommand(choice.args);
+    case Command::Lay:
+      return layCommand(choice.args);
+    case Command::Guide:
+      return guideCommand(choice.args);
+    case Command::Release:
+      break;
+  }
+  return releaseCommand(choice.args);
 }

@@ -15,6 +15,7 @@ namespace {
 constexpr const char kUsage[] =
     R"(Usage: vh-release [make] --original DIR --translated DIR --rows FILE --docs DIR --out DIR
                          [--rehearse-windows] [--threads N]
+       vh-release guide
        vh-release init --original DIR --translated DIR
        vh-release payload --original DIR --translated DIR --rows FILE --docs DIR --out DIR
        vh-release lay BLANK PAYLOAD_DIR OUT
@@ -49,6 +50,8 @@ nothing behind.
 constexpr const char kCommands[] =
     R"(
 Commands (each has its own --help):
+  guide     asks for the folders one at a time, then makes the whole release
+            (what vh-release.exe does when double-clicked)
   init      prints a draft release file for the two folders
   payload   makes the payload folder alone
   lay       lays a payload folder into a blank patcher

@@ -153,4 +153,11 @@ unsigned processorCount() {
 
 bool standardErrorIsTerminal() { return isConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 
+bool consoleToItself() {
+  // The count of processes attached to the console, or 0 without one; a
+  // list too short for all of them still gets the count.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
 }  // namespace vh::platform
