@@ -59,10 +59,11 @@ DWORD moveOnto(const std::wstring& from, const std::wstring& to) {
 
 // Whether another program has the file at an API path open for reading,
 // writing or deletion, with any sharing: an open that shares nothing meets
-// a sharing violation.
+// a sharing violation. A folder is never taken for one (without backup
+// semantics it can't be opened): no rename replaces it.
 bool openElsewhere(const std::wstring& apiPath) {
   FileHandle file(CreateFileW(apiPath.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
