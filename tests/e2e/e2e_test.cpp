@@ -350,59 +350,56 @@ TEST_F(E2E, PlantedDllBesideThePatcherOrInTheCurrentFolderNeverRuns) {
 }
 
 // A manifest planted beside a program, as a "<program>.exe.manifest" file
-// that declares system DLLs (CNG's bcrypt.dll, and advapi32.dll, which the C
-// runtime loads) to be the program's own, with those DLLs planted beside it
-// and Wine told to prefer them, as Windows' order does for a DLL beside a
-// program.
-const char kPlantedDlls[][16] = {"bcrypt.dll", "advapi32.dll"};
+// that declares system DLLs to be the program's own (CNG's bcrypt.dll, and
+// advapi32.dll, which the system's bcrypt.dll loads), with those DLLs planted
+// beside it and Wine told to prefer them, as Windows' order does for a DLL
+// beside a program.
+const std::vector<std::string> kPlantedDlls = {"advapi32.dll", "bcrypt.dll"};
 const char kPreferPlantedDlls[] = "bcrypt,advapi32=n,b";
 
-void plantManifestAndDlls(const fs::path& exe) {
+void plantManifestAndDlls(const fs::path& exe, const std::vector<std::string>& dlls) {
   std::string manifest =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n"
       "  <assemblyIdentity type=\"win32\" name=\"Planted\" version=\"1.0.0.0\""
       " processorArchitecture=\"amd64\"/>\n";
-  for (const char* dll : kPlantedDlls) {
-    manifest += "  <file name=\"" + std::string(dll) + "\"/>\n";
+  for (const std::string& dll : dlls) {
+    manifest += "  <file name=\"" + dll + "\"/>\n";
     fs::copy_file(plantedDir() / "bcrypt.dll", exe.parent_path() / dll);
   }
   manifest += "</assembly>\n";
   vh::test::writeFileText(exe.string() + ".manifest", manifest);
 }
 
-std::vector<std::string> allMarkers() {
-  std::vector<std::string> markers;
-  for (const char* dll : kPlantedDlls) markers.push_back(std::string(dll) + ".ran");
-  std::sort(markers.begin(), markers.end());
-  return markers;
-}
-
 // The patcher started from its own folder (the game folder) with a planted
 // manifest and DLLs beside it: neither DLL runs, and the patch and the
 // restore complete. The control, a program that loads bcrypt.dll from the
-// system folder as the patcher does but embeds no manifest, shows that the
-// planted manifest makes it load both plants.
+// system folder as the patcher does but embeds no manifest, shows that a
+// planted manifest naming either DLL makes it load that plant.
 TEST_F(E2E, PlantedManifestBesideThePatcherRedirectsNoDll) {
   if (!underWine()) GTEST_SKIP() << "Windows application manifests";
-  const fs::path control = temp.path() / "control";
-  fs::create_directories(control);
-  fs::copy_file(plantedDir() / "loads-bcrypt.exe", control / "loads-bcrypt.exe");
-  plantManifestAndDlls(control / "loads-bcrypt.exe");
-  (void)runFrom(control, control / "loads-bcrypt.exe", {}, kPreferPlantedDlls);
-  ASSERT_EQ(markersIn(control), allMarkers())
-      << "the planted manifest redirects nothing even without an embedded one: this test proves "
-         "nothing";
+  for (const std::string& dll : kPlantedDlls) {
+    const fs::path control = temp.path() / ("control-" + dll);
+    fs::create_directories(control);
+    fs::copy_file(plantedDir() / "loads-bcrypt.exe", control / "loads-bcrypt.exe");
+    plantManifestAndDlls(control / "loads-bcrypt.exe", {dll});
+    (void)runFrom(control, control / "loads-bcrypt.exe", {}, kPreferPlantedDlls);
+    ASSERT_EQ(markersIn(control), std::vector<std::string>{dll + ".ran"})
+        << "a planted manifest naming " << dll
+        << " redirects nothing even without an embedded one: this test proves nothing";
+  }
 
   layOriginal();
   const fs::path exe = game / "VH-Multilingual-Patch.exe";
   fs::copy_file(patcher("sample"), exe);
-  plantManifestAndDlls(exe);
+  plantManifestAndDlls(exe, kPlantedDlls);
   Tree planted;
-  for (const char* name : {"VH-Multilingual-Patch.exe", "VH-Multilingual-Patch.exe.manifest",
-                           kPlantedDlls[0], kPlantedDlls[1]}) {
-    planted[name] = vh::test::readFileText(game / name);
+  for (const auto& entry : fs::directory_iterator(game)) {
+    if (entry.is_regular_file()) {
+      planted[entry.path().filename().string()] = vh::test::readFileText(entry.path());
+    }
   }
+  for (const auto& [name, content] : originalTree()) planted.erase(name);
   EXPECT_RUN(runFrom(game, exe, {}, kPreferPlantedDlls), header(ownFolder()) + kBuilding + kPatched,
              0);
   EXPECT_EQ(markersIn(game), std::vector<std::string>{});
@@ -467,7 +464,7 @@ TEST_F(E2E, PlantedManifestBesideTheReleaseToolRedirectsNoDll) {
   const fs::path windowsBuild =
       fs::absolute(env("VH_E2E_WINE_DIR")).parent_path().parent_path().parent_path();
   fs::copy_file(windowsBuild / "vh-release.exe", tool / "vh-release.exe");
-  plantManifestAndDlls(tool / "vh-release.exe");
+  plantManifestAndDlls(tool / "vh-release.exe", kPlantedDlls);
   const ProcessResult made =
       runFrom(tool, tool / "vh-release.exe", payloadArgs("windows", true), kPreferPlantedDlls);
   EXPECT_EQ(made.status, 0) << made.out << made.err;
