@@ -22,10 +22,10 @@ TEST(ReplaceDecision, OneStepReplaceThatIsNotOfferedBecomesAMove) {
   };
   const Case cases[] = {
       {ERROR_SUCCESS, AfterOneStep::Done},
-      {ERROR_INVALID_PARAMETER, AfterOneStep::Move},     // Windows before 10 1809
-      {ERROR_NOT_SUPPORTED, AfterOneStep::Move},         // FAT32, exFAT
-      {ERROR_INVALID_FUNCTION, AfterOneStep::Move},      // a network share
-      {ERROR_CALL_NOT_IMPLEMENTED, AfterOneStep::Move},  // Wine
+      {ERROR_INVALID_PARAMETER, AfterOneStep::Move},  // Windows before 10 1809, Wine
+      {ERROR_NOT_SUPPORTED, AfterOneStep::Move},      // FAT32, exFAT
+      {ERROR_INVALID_FUNCTION, AfterOneStep::Move},   // a network share
+      {ERROR_CALL_NOT_IMPLEMENTED, AfterOneStep::Move},
       {ERROR_SHARING_VIOLATION, AfterOneStep::Refused},  // a holder: waited for
       {ERROR_ACCESS_DENIED, AfterOneStep::Refused},
       {ERROR_FILE_NOT_FOUND, AfterOneStep::Refused},

@@ -73,10 +73,10 @@ AfterOneStep afterOneStep(DWORD error) {
   switch (error) {
     case ERROR_SUCCESS:
       return AfterOneStep::Done;
-    case ERROR_INVALID_PARAMETER:     // a class or flag this Windows doesn't know
+    case ERROR_INVALID_PARAMETER:     // a class or flag unknown here (Windows 10 before 1809, Wine)
     case ERROR_INVALID_FUNCTION:      // a file system without the call
     case ERROR_NOT_SUPPORTED:         // FAT and exFAT
-    case ERROR_CALL_NOT_IMPLEMENTED:  // Wine
+    case ERROR_CALL_NOT_IMPLEMENTED:  // a system without the call
       return AfterOneStep::Move;
     default:
       return AfterOneStep::Refused;

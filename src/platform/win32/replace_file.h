@@ -24,8 +24,8 @@ enum class ReplaceWay {
 /// What a replace does after the one-step call answered `error`.
 enum class AfterOneStep {
   Done,
-  /// This system or file system has no such call (older Windows, FAT and
-  /// exFAT, network shares, Wine): it moves the file instead.
+  /// This system or file system has no such call (Windows 10 before 1809,
+  /// FAT and exFAT, network shares, Wine): it moves the file instead.
   Move,
   /// The replace was refused: the answer is its error.
   Refused,
