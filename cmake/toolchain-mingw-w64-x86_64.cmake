@@ -9,8 +9,8 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(VHPATCH_MINGW_PREFIX x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${VHPATCH_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VHPATCH_MINGW_PREFIX}-g++-posix)
-# No resources are compiled (no icon, version record or manifest); naming the
-# tool keeps CMake from picking a host one.
+# The one resource compiled is the application manifest (no icon or version
+# record); naming the tool keeps CMake from picking a host one.
 set(CMAKE_RC_COMPILER ${VHPATCH_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VHPATCH_MINGW_PREFIX})

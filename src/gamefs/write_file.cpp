@@ -10,7 +10,9 @@ Status writeFile(platform::FileSystem& fs, const std::string& path, ByteView con
   (void)fs.remove(temp);
   Status written = fs.writeFile(temp, content, {.exclusive = true, .flush = true});
   if (!written) return written;
-  (void)fs.remove(path);  // it may not exist; a failure shows in the rename
+  // The rename replaces the old file in one step, with nothing removed
+  // before it: should it fail, the old file is still there, and the complete
+  // new content waits beside it.
   return fs.rename(temp, path);
 }
 

@@ -18,8 +18,9 @@ inline std::string temporaryPathOf(std::string_view path) {
 }
 
 /// Replaces the file at `path` with `content`: writes and flushes
-/// "<path>.vhtmp", removes the old file (even a read-only one) and renames the
-/// temporary file into place. The destination never holds partial content.
+/// "<path>.vhtmp" and renames it onto the old file (even a read-only one),
+/// which the rename replaces in one step. The destination holds its old
+/// content until the rename succeeds, and never partial content.
 /// Errors name the temporary path ("open", "write", "close") or both paths
 /// ("rename").
 Status writeFile(platform::FileSystem& fs, const std::string& path, ByteView content);

@@ -65,9 +65,9 @@ enum class Refusal {
 };
 
 /// File system operations, all on whole files. Tests substitute fakes. On
-/// Windows, a remove, a rename, a folder removal or the creation of a file
-/// that another program blocks for a moment is tried again for about 5
-/// seconds before its error is given.
+/// Windows, a remove, a folder removal or the creation of a file that
+/// another program blocks for a moment is tried again for about 5 seconds
+/// before its error is given, a rename for about 30 seconds.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -93,7 +93,9 @@ class FileSystem {
   virtual Status makeDirs(const std::string& path) = 0;
 
   /// Removes a file (clearing a read-only mark that blocks it), a link as a
-  /// link, or an empty folder ("remove").
+  /// link, or an empty folder ("remove"). On Windows a name that another
+  /// program keeps after the removal (it held the file sharing deletion) is
+  /// waited for, and a failure if still there after the waits.
   virtual Status remove(const std::string& path) = 0;
 
   /// Removes a whole tree; links inside it are removed as links and never
@@ -115,10 +117,14 @@ class FileSystem {
   /// is no refusal here (see inUse), nor is a missing file.
   virtual Refusal mayRemove(const std::string& path) = 0;
 
-  /// Renames a file, replacing an existing file at the destination ("rename").
+  /// Renames a file, replacing an existing file at the destination, even a
+  /// read-only one, in one step: a rename that fails leaves the destination
+  /// as it was ("rename").
   virtual Status rename(const std::string& from, const std::string& to) = 0;
 
-  /// Flushes a folder's entries to stable storage where the system allows it.
+  /// Flushes a folder's entries to stable storage where the system allows it;
+  /// a system that declines (no right to, or a file system that can't) is
+  /// no failure.
   virtual Status syncDir(const std::string& path) = 0;
 };
 

@@ -130,6 +130,50 @@ TEST_F(BusyFile, HoldLongerThanTheWaitsFailsAsBefore) {
   EXPECT_TREE(originalTree());
 }
 
+// A scanner that keeps the new executable's temporary file, from the moment
+// it is written, longer than the rename waits for it: the rename fails, the
+// old VH.EXE stays in place (the game still starts), the next run recognises
+// the folder as partly patched, and R gives the original game back. The
+// holder must catch a file that lives for a moment; a run it missed is made
+// again.
+TEST_F(BusyFile, FreshTemporaryFileKeptLongerThanTheRenameWaitsLeavesTheOldFile) {
+  const std::string fresh = "VH.EXE.vhtmp";
+  bool caught = false;
+  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    fs::remove_all(game);
+    layOriginal();
+    auto holder = hold(fresh, "rw", 40000, fresh);
+    const ProcessResult patched = patch();
+    const ProcessResult& held = holder->result();
+    if (held.out == "missed game/" + fresh + "\n") continue;
+    caught = true;
+    EXPECT_RUN(held, "let go of game/" + fresh + "\n", 0);
+    const std::string start = header() + kBuilding +
+                              "\nBacking up your original files to VH-Multilingual-Backup ...\n"
+                              "Installing...\n"
+                              "\nERROR: cannot write VH.EXE: rename " +
+                              shown("game", fresh) + " " + shown("game", "VH.EXE") + ": ";
+    const std::string end =
+        "\nRun this program again and choose R to restore, or copy the files back from "
+        "VH-Multilingual-Backup.\n";
+    EXPECT_EQ(patched.out.substr(0, start.size()), start);
+    EXPECT_TRUE(patched.out.ends_with(end)) << patched.out;
+    EXPECT_EQ(patched.status, 1);
+    // The originals and their backup, and the new executable beside the old.
+    Tree expected = patchedTree();
+    std::erase_if(expected, [](const auto& item) {
+      return !item.first.starts_with("VH-Multilingual-Backup/");
+    });
+    const Tree original = originalTree();
+    expected.insert(original.begin(), original.end());
+    expected[fresh] = patchedTree()["VH.EXE"];
+    EXPECT_TREE(expected);
+  }
+  ASSERT_TRUE(caught) << "the holder never caught the temporary file";
+  EXPECT_RUN(patch("R\n"), header() + kPartlyPatchedRestored, 0);
+  EXPECT_TREE(originalTree());
+}
+
 // A game whose executable is a program that runs for a while: a patch and a
 // restore started while it runs each stop before their first change, and
 // complete once it has ended.
@@ -149,18 +193,12 @@ TEST_F(BusyFile, RunningGameStopsTheRunBeforeAnyChange) {
     vh::test::writeFileText(release / "docs" / doc, vh::test::readFileText(payload / doc));
   }
   vh::test::ProcessSpec make;
-  make.argv = {VH_E2E_RELEASE,
-               "payload",
-               "--original",
-               (release / "orig").string(),
-               "--translated",
-               (release / "trans").string(),
-               "--rows",
-               (release / "rows.txt").string(),
-               "--docs",
-               (release / "docs").string(),
-               "--out",
-               (release / "payload").string()};
+  make.argv = {VH_E2E_RELEASE, "payload",
+               "--original",   (release / "orig").string(),
+               "--translated", (release / "trans").string(),
+               "--rows",       (release / "rows.txt").string(),
+               "--docs",       (release / "docs").string(),
+               "--out",        (release / "payload").string()};
   ASSERT_EQ(vh::test::runProcess(make).status, 0);
   const fs::path patcherExe = temp.path() / "running-game-patcher.exe";
   make.argv = {VH_E2E_RELEASE, "lay", patcher("blank").string(), (release / "payload").string(),

@@ -141,12 +141,14 @@ class E2E : public ::testing::Test {
 
   ProcessResult patch(const std::string& input = "") { return run("sample", {"game"}, input); }
 
-  // Runs a program from the folder `cwd`, without the closing pause; under
-  // Wine, with `dllOverrides` added to Wine's DLL overrides.
+  // Runs a program from the folder `cwd`, without the closing pause, with
+  // `input` as its standard input; under Wine, with `dllOverrides` added to
+  // Wine's DLL overrides.
   static ProcessResult runFrom(const fs::path& cwd, const fs::path& exe,
-                               std::vector<std::string> args,
-                               const std::string& dllOverrides = "") {
+                               std::vector<std::string> args, const std::string& dllOverrides = "",
+                               const std::string& input = "") {
     vh::test::ProcessSpec launch = job(exe, std::move(args), cwd);
+    launch.input = input;
     launch.env["VHPATCH_NOPAUSE"] = "1";
     if (!dllOverrides.empty()) launch.env["WINEDLLOVERRIDES"] = dllOverrides;
     return vh::test::runProcess(launch);

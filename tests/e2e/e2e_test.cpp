@@ -1,6 +1,8 @@
 // Runs the built patchers on temporary game folders and compares their whole
 // output, exit status and the folder afterwards. The same tests drive the
 // Windows build under Wine (VH_E2E_WINE_DIR), where paths are shown with "\".
+#include <algorithm>
+
 #include "e2e_fixture.h"
 
 namespace {
@@ -296,13 +298,23 @@ TEST_F(E2E, BackupThatIsAFileCannotBeRestored) {
 
 // ---- the Windows executable and the DLLs around it ----
 
-// A planted bcrypt.dll (tests/e2e/planted_bcrypt.cpp) leaves this file beside
+// A planted DLL (tests/e2e/planted_bcrypt.cpp) leaves "<its name>.ran" beside
 // itself when a process loads it.
-const char kPlantedMarker[] = "planted-bcrypt-ran.txt";
+const char kPlantedMarker[] = "bcrypt.dll.ran";
 // Wine told to prefer a native bcrypt.dll, as Windows always does.
 const char kPreferNativeBcrypt[] = "bcrypt=n,b";
 
 fs::path plantedDir() { return fs::path(env("VH_E2E_WINE_DIR")).parent_path() / "planted"; }
+
+// The markers that planted DLLs left in a folder.
+std::vector<std::string> markersIn(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".ran") found.push_back(entry.path().filename().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
 
 // A whole patch with a planted bcrypt.dll beside the patcher (started with no
 // argument, so that its folder is the game folder) and in the current folder:
@@ -320,7 +332,7 @@ TEST_F(E2E, PlantedDllBesideThePatcherOrInTheCurrentFolderNeverRuns) {
   }
   fs::copy_file(plantedDir() / "imports-bcrypt.exe", control / "imports-bcrypt.exe");
   (void)runFrom(current, control / "imports-bcrypt.exe", {}, kPreferNativeBcrypt);
-  ASSERT_TRUE(fs::exists(control / kPlantedMarker))
+  ASSERT_EQ(markersIn(control), std::vector<std::string>{kPlantedMarker})
       << "a planted DLL is not loaded even by a program that imports it: this test proves nothing";
 
   layOriginal();
@@ -329,12 +341,135 @@ TEST_F(E2E, PlantedDllBesideThePatcherOrInTheCurrentFolderNeverRuns) {
   fs::copy_file(dll, game / "bcrypt.dll");
   EXPECT_RUN(runFrom(current, exe, {}, kPreferNativeBcrypt),
              header(ownFolder()) + kBuilding + kPatched, 0);
-  EXPECT_FALSE(fs::exists(game / kPlantedMarker));
-  EXPECT_FALSE(fs::exists(current / kPlantedMarker));
+  EXPECT_EQ(markersIn(game), std::vector<std::string>{});
+  EXPECT_EQ(markersIn(current), std::vector<std::string>{});
   Tree expected = patchedTree();
   expected["VH-Multilingual-Patch.exe"] = vh::test::readFileText(exe);
   expected["bcrypt.dll"] = vh::test::readFileText(dll);
   EXPECT_TREE(expected);
+}
+
+// A manifest planted beside a program, as a "<program>.exe.manifest" file
+// that declares system DLLs to be the program's own (CNG's bcrypt.dll, and
+// advapi32.dll, which the system's bcrypt.dll loads), with those DLLs planted
+// beside it and Wine told to prefer them, as Windows' order does for a DLL
+// beside a program.
+const std::vector<std::string> kPlantedDlls = {"advapi32.dll", "bcrypt.dll"};
+const char kPreferPlantedDlls[] = "bcrypt,advapi32=n,b";
+
+void plantManifestAndDlls(const fs::path& exe, const std::vector<std::string>& dlls) {
+  std::string manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n"
+      "  <assemblyIdentity type=\"win32\" name=\"Planted\" version=\"1.0.0.0\""
+      " processorArchitecture=\"amd64\"/>\n";
+  for (const std::string& dll : dlls) {
+    manifest += "  <file name=\"" + dll + "\"/>\n";
+    fs::copy_file(plantedDir() / "bcrypt.dll", exe.parent_path() / dll);
+  }
+  manifest += "</assembly>\n";
+  vh::test::writeFileText(exe.string() + ".manifest", manifest);
+}
+
+// The patcher started from its own folder (the game folder) with a planted
+// manifest and DLLs beside it: neither DLL runs, and the patch and the
+// restore complete. The control, a program that loads bcrypt.dll from the
+// system folder as the patcher does but embeds no manifest, shows that a
+// planted manifest naming either DLL makes it load that plant.
+TEST_F(E2E, PlantedManifestBesideThePatcherRedirectsNoDll) {
+  if (!underWine()) GTEST_SKIP() << "Windows application manifests";
+  for (const std::string& dll : kPlantedDlls) {
+    const fs::path control = temp.path() / ("control-" + dll);
+    fs::create_directories(control);
+    fs::copy_file(plantedDir() / "loads-bcrypt.exe", control / "loads-bcrypt.exe");
+    plantManifestAndDlls(control / "loads-bcrypt.exe", {dll});
+    (void)runFrom(control, control / "loads-bcrypt.exe", {}, kPreferPlantedDlls);
+    ASSERT_EQ(markersIn(control), std::vector<std::string>{dll + ".ran"})
+        << "a planted manifest naming " << dll
+        << " redirects nothing even without an embedded one: this test proves nothing";
+  }
+
+  layOriginal();
+  const fs::path exe = game / "VH-Multilingual-Patch.exe";
+  fs::copy_file(patcher("sample"), exe);
+  plantManifestAndDlls(exe, kPlantedDlls);
+  Tree planted;
+  for (const auto& entry : fs::directory_iterator(game)) {
+    if (entry.is_regular_file()) {
+      planted[entry.path().filename().string()] = vh::test::readFileText(entry.path());
+    }
+  }
+  for (const auto& [name, content] : originalTree()) planted.erase(name);
+  EXPECT_RUN(runFrom(game, exe, {}, kPreferPlantedDlls), header(ownFolder()) + kBuilding + kPatched,
+             0);
+  EXPECT_EQ(markersIn(game), std::vector<std::string>{});
+  Tree expected = patchedTree();
+  expected.insert(planted.begin(), planted.end());
+  EXPECT_TREE(expected);
+
+  EXPECT_RUN(runFrom(game, exe, {}, kPreferPlantedDlls, "R\n"),
+             header(ownFolder()) + "\nThis game is already patched.\n" + kPrompt +
+                 "\nRestoring original files...\nDone. Your original game is back.\n",
+             0);
+  EXPECT_EQ(markersIn(game), std::vector<std::string>{});
+  expected = originalTree();
+  expected.insert(planted.begin(), planted.end());
+  EXPECT_TREE(expected);
+}
+
+// vh-release.exe with a planted manifest and DLLs beside it, started from its
+// own folder: neither DLL runs, and the payload it makes (every digest
+// computed with CNG) is the one the Linux vh-release makes.
+TEST_F(E2E, PlantedManifestBesideTheReleaseToolRedirectsNoDll) {
+  if (!underWine()) GTEST_SKIP() << "Windows application manifests";
+  const fs::path release = temp.path() / "release";
+  vh::test::copyTree(vh::test::sampleDir() / "original", release / "orig");
+  vh::test::copyTree(vh::test::sampleDir() / "patched", release / "trans");
+  fs::create_directories(release / "docs");
+  for (const char* doc :
+       {"LANGUAGE.TXT", "README.txt", "HOW_TO_CREATE_A_NEW_LANGUAGE.txt", "MANUAL.txt"}) {
+    fs::copy_file(vh::test::sampleDir() / "payload" / doc, release / "docs" / doc);
+  }
+  vh::test::writeFileText(
+      release / "rows.txt",
+      "VH.EXE\nDATA/FONTS.DAT\nDATA/PANELS.DAT\nDATA/SHAPES.DAT\nDATA/TABLES.DAT\n"
+      "DATA/SOUNDS.DAT\nDATA/MAPS.DAT\nSCRIPT/SCRIPT.IDX\n"
+      "SCRIPT/EnSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\nSCRIPT/PtSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\n"
+      "SCRIPT/SpSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\nSAVE/NEWGAME.SAV\n");
+  auto payloadArgs = [&](const std::string& out, bool windows) {
+    auto path = [&](const fs::path& p) {
+      return windows ? "Z:" + vh::platform::fromSlash(vh::platform::PathStyle::Windows, p.string())
+                     : p.string();
+    };
+    return std::vector<std::string>{"payload",
+                                    "--original",
+                                    path(release / "orig"),
+                                    "--translated",
+                                    path(release / "trans"),
+                                    "--rows",
+                                    path(release / "rows.txt"),
+                                    "--docs",
+                                    path(release / "docs"),
+                                    "--out",
+                                    path(release / out)};
+  };
+  vh::test::ProcessSpec native;
+  native.argv = payloadArgs("native", false);
+  native.argv.insert(native.argv.begin(), VH_E2E_RELEASE);
+  ASSERT_EQ(vh::test::runProcess(native).status, 0);
+
+  const fs::path tool = temp.path() / "tool";
+  fs::create_directories(tool);
+  // At the top of the Windows build, three levels above its test patchers.
+  const fs::path windowsBuild =
+      fs::absolute(env("VH_E2E_WINE_DIR")).parent_path().parent_path().parent_path();
+  fs::copy_file(windowsBuild / "vh-release.exe", tool / "vh-release.exe");
+  plantManifestAndDlls(tool / "vh-release.exe", kPlantedDlls);
+  const ProcessResult made =
+      runFrom(tool, tool / "vh-release.exe", payloadArgs("windows", true), kPreferPlantedDlls);
+  EXPECT_EQ(made.status, 0) << made.out << made.err;
+  EXPECT_EQ(markersIn(tool), std::vector<std::string>{});
+  EXPECT_TRUE(vh::test::readTree(release / "windows") == vh::test::readTree(release / "native"));
 }
 
 // Without CNG the patcher can't verify anything: it says why and changes

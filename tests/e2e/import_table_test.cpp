@@ -64,35 +64,65 @@ class PeReader {
   bool truncated_ = false;
 };
 
+// Where a PE image keeps its data directories and its sections.
+class PeLayout {
+ public:
+  explicit PeLayout(const std::string& image) : image_(image), pe_(image) {}
+
+  // Reads the headers; an error when the image is not a PE image.
+  vh::Status read() {
+    if (image_.compare(0, 2, "MZ") != 0) return vh::Error{"no MZ header"};
+    const std::size_t header = pe_.field(0x3C, 4);
+    if (header > image_.size() || image_.compare(header, 4, std::string("PE\0\0", 4)) != 0) {
+      return vh::Error{"no PE header"};
+    }
+    const std::size_t coff = header + 4;
+    sectionCount_ = pe_.field(coff + 2, 2);
+    const std::size_t optional = coff + 20;
+    sectionTable_ = optional + pe_.field(coff + 16, 2);
+    const std::uint32_t magic = pe_.field(optional, 2);
+    if (magic != 0x20B && magic != 0x10B) return vh::Error{"unknown optional header"};
+    // The data directories, after their count, in PE32+ or PE32 layout.
+    directories_ = optional + (magic == 0x20B ? 112 : 96);
+    directoryCount_ = pe_.field(directories_ - 4, 4);
+    if (pe_.truncated()) return vh::Error{"truncated image"};
+    return {};
+  }
+
+  // The address of data directory `index`, 0 when there is none.
+  std::uint32_t directory(std::uint32_t index) {
+    if (index >= directoryCount_) return 0;
+    return pe_.field(directories_ + 8 * std::size_t{index}, 4);
+  }
+
+  // The file offset of an address, if a section holds it.
+  std::optional<std::size_t> offsetOf(std::uint32_t rva) {
+    for (std::uint32_t i = 0; i < sectionCount_; ++i) {
+      const std::size_t section = sectionTable_ + 40 * std::size_t{i};
+      const std::uint32_t start = pe_.field(section + 12, 4);
+      const std::uint32_t size = std::max(pe_.field(section + 8, 4), pe_.field(section + 16, 4));
+      if (rva >= start && rva - start < size) return pe_.field(section + 20, 4) + (rva - start);
+    }
+    return std::nullopt;
+  }
+
+  PeReader& fields() { return pe_; }
+
+ private:
+  const std::string& image_;
+  PeReader pe_;
+  std::size_t directories_ = 0;
+  std::uint32_t directoryCount_ = 0;
+  std::size_t sectionTable_ = 0;
+  std::uint32_t sectionCount_ = 0;
+};
+
 // The DLLs that a PE image names in its import table and its delay-load
 // table, as spelled there.
 vh::Result<std::vector<std::string>> importedDlls(const std::string& image) {
-  PeReader pe(image);
-  if (image.compare(0, 2, "MZ") != 0) return vh::Error{"no MZ header"};
-  const std::size_t header = pe.field(0x3C, 4);
-  if (header > image.size() || image.compare(header, 4, std::string("PE\0\0", 4)) != 0) {
-    return vh::Error{"no PE header"};
-  }
-  const std::size_t coff = header + 4;
-  const std::uint32_t sectionCount = pe.field(coff + 2, 2);
-  const std::size_t optional = coff + 20;
-  const std::size_t sectionTable = optional + pe.field(coff + 16, 2);
-  const std::uint32_t magic = pe.field(optional, 2);
-  if (magic != 0x20B && magic != 0x10B) return vh::Error{"unknown optional header"};
-  // The data directories, after their count, in PE32+ or PE32 layout.
-  const std::size_t directories = optional + (magic == 0x20B ? 112 : 96);
-  const std::uint32_t directoryCount = pe.field(directories - 4, 4);
-
-  auto offsetOf = [&](std::uint32_t rva) -> std::optional<std::size_t> {
-    for (std::uint32_t i = 0; i < sectionCount; ++i) {
-      const std::size_t section = sectionTable + 40 * std::size_t{i};
-      const std::uint32_t start = pe.field(section + 12, 4);
-      const std::uint32_t size = std::max(pe.field(section + 8, 4), pe.field(section + 16, 4));
-      if (rva >= start && rva - start < size) return pe.field(section + 20, 4) + (rva - start);
-    }
-    return std::nullopt;
-  };
-
+  PeLayout layout(image);
+  if (vh::Status read = layout.read(); !read) return read.error();
+  PeReader& pe = layout.fields();
   std::vector<std::string> dlls;
   // The import directory (1) holds 20-byte records with the name's address
   // at 12; the delay-load directory (13) 32-byte records with it at 4. A
@@ -103,16 +133,15 @@ vh::Result<std::vector<std::string>> importedDlls(const std::string& image) {
     std::size_t nameField;
   };
   for (const Table& table : {Table{1, 20, 12}, Table{13, 32, 4}}) {
-    if (table.index >= directoryCount) continue;
-    const std::uint32_t rva = pe.field(directories + 8 * std::size_t{table.index}, 4);
+    const std::uint32_t rva = layout.directory(table.index);
     if (rva == 0) continue;
-    const std::optional<std::size_t> start = offsetOf(rva);
+    const std::optional<std::size_t> start = layout.offsetOf(rva);
     if (!start) return vh::Error{"table outside every section"};
     for (std::size_t record = *start;; record += table.recordSize) {
       const std::uint32_t nameRva = pe.field(record + table.nameField, 4);
       if (pe.truncated()) return vh::Error{"truncated table"};
       if (nameRva == 0) break;
-      const std::optional<std::size_t> name = offsetOf(nameRva);
+      const std::optional<std::size_t> name = layout.offsetOf(nameRva);
       const std::size_t end = name ? image.find('\0', *name) : std::string::npos;
       if (end == std::string::npos) return vh::Error{"unreadable DLL name"};
       dlls.push_back(image.substr(*name, end - *name));
@@ -120,6 +149,45 @@ vh::Result<std::vector<std::string>> importedDlls(const std::string& image) {
   }
   if (pe.truncated()) return vh::Error{"truncated image"};
   return dlls;
+}
+
+// The application manifest a PE image embeds, the resource Windows reads
+// when it starts the program: type RT_MANIFEST (24), id 1, its first
+// language. Empty when there is none.
+vh::Result<std::string> embeddedManifest(const std::string& image) {
+  PeLayout layout(image);
+  if (vh::Status read = layout.read(); !read) return read.error();
+  PeReader& pe = layout.fields();
+  const std::uint32_t rva = layout.directory(2);  // the resource directory
+  if (rva == 0) return std::string();
+  const std::optional<std::size_t> root = layout.offsetOf(rva);
+  if (!root) return vh::Error{"resources outside every section"};
+  // A directory's 8-byte entries follow its 16-byte header, named ones
+  // first; an entry's second field has its high bit set where it leads to
+  // another directory (at that offset from the root).
+  auto find = [&](std::size_t directory, std::optional<std::uint32_t> id) -> std::uint32_t {
+    const std::uint32_t named = pe.field(directory + 12, 2);
+    const std::uint32_t ids = pe.field(directory + 14, 2);
+    for (std::uint32_t i = named; i < named + ids; ++i) {
+      const std::size_t entry = directory + 16 + 8 * std::size_t{i};
+      if (!id || pe.field(entry, 4) == *id) return pe.field(entry + 4, 4);
+    }
+    return 0;
+  };
+  constexpr std::uint32_t kSubdirectory = 0x80000000;
+  const std::uint32_t type = find(*root, 24);
+  if ((type & kSubdirectory) == 0) return std::string();
+  const std::uint32_t name = find(*root + (type & ~kSubdirectory), 1);
+  if ((name & kSubdirectory) == 0) return std::string();
+  const std::uint32_t language = find(*root + (name & ~kSubdirectory), std::nullopt);
+  if (language == 0 || (language & kSubdirectory) != 0) return vh::Error{"no manifest data"};
+  const std::size_t data = *root + language;
+  const std::optional<std::size_t> at = layout.offsetOf(pe.field(data, 4));
+  const std::size_t size = pe.field(data + 4, 4);
+  if (pe.truncated() || !at || *at > image.size() || size > image.size() - *at) {
+    return vh::Error{"truncated resources"};
+  }
+  return image.substr(*at, size);
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -166,6 +234,30 @@ TEST(ImportTable, ShippedExecutablesImportOnlyKnownDlls) {
   }
 }
 
+// Every shipped program embeds its application manifest, so that a manifest
+// file planted beside it is never read: it runs as the user who starts it
+// and redirects no DLL.
+TEST(ImportTable, ShippedExecutablesEmbedTheirManifest) {
+  if (windowsPatchers().empty()) GTEST_SKIP() << "no Windows build";
+  for (const fs::path& exe : shippedExecutables()) {
+    SCOPED_TRACE(exe.string());
+    const auto manifest = embeddedManifest(vh::test::readFileText(exe));
+    ASSERT_TRUE(manifest.ok()) << manifest.text();
+    EXPECT_TRUE(manifest->starts_with("<?xml")) << *manifest;
+    EXPECT_NE(manifest->find("<requestedExecutionLevel level=\"asInvoker\""), std::string::npos);
+    EXPECT_NE(manifest->find("<supportedOS Id="), std::string::npos);
+    for (const char* redirecting :
+         {"<file", "<dependency", "<assemblyIdentity", "dllRedirection"}) {
+      EXPECT_EQ(manifest->find(redirecting), std::string::npos) << redirecting;
+    }
+  }
+  // The control: a program built without one has none.
+  const fs::path probe = windowsPatchers().parent_path() / "planted" / "imports-bcrypt.exe";
+  const auto none = embeddedManifest(vh::test::readFileText(probe));
+  ASSERT_TRUE(none.ok()) << none.text();
+  EXPECT_EQ(*none, "");
+}
+
 // The control: the check sees an import of bcrypt.dll, the one the patcher
 // once had.
 TEST(ImportTable, CheckFindsAnImportOfBcrypt) {
@@ -184,6 +276,7 @@ TEST(ImportTable, DamagedImagesAreRefused) {
   for (const std::string& image : {std::string(), std::string("MZ"), std::string(64, 'x'),
                                    std::string("MZ") + std::string(0x3A, '\0') + "\x40"}) {
     EXPECT_FALSE(importedDlls(image).ok());
+    EXPECT_FALSE(embeddedManifest(image).ok());
   }
 }
 

@@ -109,8 +109,11 @@ TEST_F(LaidPatcher, LayingKeepsTheExecutablesShape) {
   EXPECT_EQ(headers("sample"), blank);
   if (underWine()) {
     EXPECT_NE(blank.find("(Windows CUI)"), std::string::npos);
-    EXPECT_NE(blank.find("Entry 2 0000000000000000 00000000 Resource Directory"),
+    // One resource section, the embedded application manifest
+    // (import_table_test.cpp reads it), which the laying leaves as it is.
+    EXPECT_EQ(blank.find("Entry 2 0000000000000000 00000000 Resource Directory"),
               std::string::npos);
+    EXPECT_NE(blank.find(" .rsrc "), std::string::npos);
   } else if (VH_E2E_STATIC) {
     // No program interpreter and no dynamic section: the kernel starts the
     // patcher alone and no library of the system is loaded.

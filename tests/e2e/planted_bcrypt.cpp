@@ -1,7 +1,8 @@
 // A bcrypt.dll as someone would plant it beside a program or in the current
-// folder. Whenever a process loads it, it leaves the marker file
-// "planted-bcrypt-ran.txt" beside itself. Its CNG functions exist only so that
-// a program importing them starts at all; each refuses.
+// folder, also planted under the names of other system DLLs. Whenever a
+// process loads it, it leaves the marker file "<its file name>.ran" beside
+// itself ("bcrypt.dll.ran"). Its CNG functions exist only so that a program
+// importing them starts at all; each refuses.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -13,8 +14,7 @@ void leaveMarker(HINSTANCE self) {
   wchar_t path[MAX_PATH + 32];
   DWORD end = GetModuleFileNameW(self, path, MAX_PATH);
   if (end == 0 || end >= MAX_PATH) return;
-  while (end > 0 && path[end - 1] != L'\\') --end;
-  lstrcpyW(path + end, L"planted-bcrypt-ran.txt");
+  lstrcpyW(path + end, L".ran");
   HANDLE marker =
       CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);

@@ -48,24 +48,21 @@ TEST_F(WriteFile, TemporaryFileThatCannotBeCreatedLeavesTheOriginal) {
   EXPECT_EQ(test::readFileText(path), "old");
 }
 
-TEST_F(WriteFile, FailedRenameLeavesNoDestinationAndTheWholeContentInTheTemporaryFile) {
+// The old file is never removed on its own: a rename that fails leaves it in
+// place, with the whole new content beside it.
+TEST_F(WriteFile, FailedRenameKeepsTheOldFileAndTheWholeContentInTheTemporaryFile) {
   test::writeFileText(path, "old");
-  faulty.failIf = [](const std::string& op, const std::string&) { return op == "rename"; };
+  bool removedTheOldFile = false;
+  faulty.failIf = [&](const std::string& op, const std::string& p) {
+    removedTheOldFile = removedTheOldFile || (op == "remove" && p == path);
+    return op == "rename";
+  };
   Status result = write("new content");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.text(), "rename " + tempPath + " " + path + ": injected failure");
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(test::readFileText(tempPath), "new content");
-}
-
-TEST_F(WriteFile, FailedRemoveAndRenameKeepTheOldContent) {
-  test::writeFileText(path, "old");
-  faulty.failIf = [&](const std::string& op, const std::string& p) {
-    return op == "rename" || (op == "remove" && p == path);
-  };
-  ASSERT_FALSE(write("new"));
+  EXPECT_FALSE(removedTheOldFile);
   EXPECT_EQ(test::readFileText(path), "old");
-  EXPECT_EQ(test::readFileText(tempPath), "new");
+  EXPECT_EQ(test::readFileText(tempPath), "new content");
 }
 
 TEST_F(WriteFile, LeftoverTemporaryLinkIsNeverFollowed) {

@@ -151,6 +151,25 @@ TEST_F(BusyFileTest, OperationsWaitOutAShortHold) {
   }
 }
 
+// A name that an indexer keeps after its removal, longer than the waits, is
+// that removal's failure, not a success that a folder removal or a new file
+// of that name would meet later. Windows 10 and later remove the name at
+// once (POSIX semantics), which is a success.
+TEST_F(BusyFileTest, NameKeptAfterRemovalBeyondTheWaitsIsAFailure) {
+  put("indexed", "x");
+  HANDLE indexed = open("indexed", kIndexer);
+  ASSERT_NE(indexed, INVALID_HANDLE_VALUE);
+  const Status removed = fs().remove(path("indexed"));
+  const DWORD left = attributes("indexed");
+  CloseHandle(indexed);
+  if (removed.ok()) {
+    EXPECT_EQ(left, INVALID_FILE_ATTRIBUTES);
+  } else {
+    EXPECT_EQ(removed.text(),
+              "remove " + path("indexed") + ": " + systemMessage(ERROR_DELETE_PENDING));
+  }
+}
+
 // A file in use is one that a holder that refuses to share keeps beyond the
 // waits; one let go of within them, a read-only one, an indexer's and a
 // missing one are not.

@@ -29,12 +29,11 @@ TEST_F(FileSystemTest, RemoveDeletesReadOnlyFile) {
 }
 
 // The replacement of a read-only original through a temporary file: write,
-// remove, rename. The new file is not read-only.
+// then rename onto it. The new file is not read-only.
 TEST_F(FileSystemTest, ReadOnlyFileIsReplacedThroughTemporaryFile) {
   put("VH.EXE", "original");
   makeReadOnly(path("VH.EXE"));
   ASSERT_TRUE(fs().writeFile(path("VH.EXE.vhtmp"), asBytes("patched"), {}).ok());
-  ASSERT_TRUE(fs().remove(path("VH.EXE")).ok());
   const Status renamed = fs().rename(path("VH.EXE.vhtmp"), path("VH.EXE"));
   ASSERT_TRUE(renamed.ok()) << renamed.text();
   EXPECT_EQ(get("VH.EXE"), "patched");
@@ -42,8 +41,8 @@ TEST_F(FileSystemTest, ReadOnlyFileIsReplacedThroughTemporaryFile) {
   EXPECT_EQ(attributes("VH.EXE.vhtmp"), INVALID_FILE_ATTRIBUTES);
 }
 
-// A file at the destination is replaced; a folder that holds entries (which
-// remove() leaves in place) makes the rename fail and keeps the source.
+// A file at the destination is replaced; a folder that holds entries makes
+// the rename fail and keeps the source.
 TEST_F(FileSystemTest, RenameReplacesFileButNotFolderWithEntries) {
   put("a", "new");
   put("b", "old");

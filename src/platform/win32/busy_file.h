@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "platform/win32/windows_api.h"
@@ -20,6 +21,20 @@ namespace vh::platform::win32 {
 /// that a file the game itself holds is reported before the player wonders.
 inline constexpr std::array<DWORD, 10> kBusyWaits = {15,  30,   60,   120,  250,
                                                      500, 1000, 1000, 1000, 1000};
+
+/// The waits before a rename gives up: those of kBusyWaits, then a second at
+/// a time, about 30 seconds in all. A rename is the one step of a replace
+/// that can't be taken back and the one a scanner meets most, holding the
+/// new file it has just seen written; after it fails, the player is told to
+/// run the program again, so it waits longer than other operations. Other
+/// operations fail before anything changes, or change nothing that counts.
+inline constexpr auto kRenameWaits = [] {
+  std::array<DWORD, kBusyWaits.size() + 25> waits{};
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    waits[i] = i < kBusyWaits.size() ? kBusyWaits[i] : 1000;
+  }
+  return waits;
+}();
 
 /// Whether an operation refused with `error` may succeed once another
 /// program lets go of the file: a sharing or lock violation, or an access
@@ -42,19 +57,27 @@ bool refusedByHolder(DWORD error, const std::wstring& apiPath,
                      const std::wstring* otherApiPath = nullptr);
 
 /// Runs `attempt` (which gives ERROR_SUCCESS or the error of its system
-/// call) and tries it again after each wait of kBusyWaits while another
-/// program holds `apiPath` or `otherApiPath` (may be null). Gives the last
-/// try's result.
-template <class Attempt>
-DWORD retryWhileHeld(Attempt attempt, const std::wstring& apiPath,
-                     const std::wstring* otherApiPath = nullptr) {
+/// call) and tries it again after each of `waits` while `worthWaiting` says
+/// so of its error. Gives the last try's result.
+template <class Attempt, class WorthWaiting>
+DWORD retryWhile(Attempt attempt, WorthWaiting worthWaiting, std::span<const DWORD> waits) {
   DWORD error = attempt();
-  for (DWORD wait : kBusyWaits) {
-    if (error == ERROR_SUCCESS || !refusedByHolder(error, apiPath, otherApiPath)) break;
+  for (DWORD wait : waits) {
+    if (error == ERROR_SUCCESS || !worthWaiting(error)) break;
     Sleep(wait);
     error = attempt();
   }
   return error;
+}
+
+/// Runs `attempt` as retryWhile does, with the waits of kBusyWaits, while
+/// another program holds `apiPath` or `otherApiPath` (may be null).
+template <class Attempt>
+DWORD retryWhileHeld(Attempt attempt, const std::wstring& apiPath,
+                     const std::wstring* otherApiPath = nullptr) {
+  return retryWhile(
+      attempt, [&](DWORD error) { return refusedByHolder(error, apiPath, otherApiPath); },
+      kBusyWaits);
 }
 
 /// Waits, with the waits of kBusyWaits, until nothing is left at an API path

@@ -6,8 +6,10 @@
 #include "platform/platform.h"
 #include "platform/win32/api_path.h"
 #include "platform/win32/busy_file.h"
+#include "platform/win32/folder_flush.h"
 #include "platform/win32/may_change.h"
 #include "platform/win32/reparse_point.h"
+#include "platform/win32/replace_file.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -213,9 +215,10 @@ class Win32FileSystem final : public FileSystem {
     const DWORD error = win32::retryWhileHeld([&] { return removeOnce(wide); }, wide);
     if (error != ERROR_SUCCESS) return pathError("remove", path, error);
     // A program that held the file with delete sharing keeps its name in the
-    // folder until it lets go, and a rename onto that name, or the removal of
-    // the folder, would be refused meanwhile.
-    (void)win32::waitUntilGone(wide);
+    // folder until it lets go, and a new file of that name, or the removal of
+    // the folder, would be refused meanwhile: a name still there after the
+    // waits is this removal's failure.
+    if (!win32::waitUntilGone(wide)) return pathError("remove", path, ERROR_DELETE_PENDING);
     return {};
   }
 
@@ -268,29 +271,17 @@ class Win32FileSystem final : public FileSystem {
 
   Refusal mayRemove(const std::string& path) override { return win32::mayRemove(path); }
 
+  // In one step where the file system offers it, so that a failed rename
+  // leaves the old file in place (win32/replace_file.h); a holder of either
+  // file is waited for about 30 seconds.
   Status rename(const std::string& from, const std::string& to) override {
-    const std::wstring wideFrom = apiPath(from);
-    const std::wstring wideTo = apiPath(to);
-    // Written through: the call returns once the rename is on disk, so that
-    // a run that has said it is done has every file in place.
-    const DWORD error = win32::retryWhileHeld(
-        [&] {
-          return MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                     ? DWORD{ERROR_SUCCESS}
-                     : GetLastError();
-        },
-        wideTo, &wideFrom);
+    const DWORD error = win32::replaceFile(apiPath(from), apiPath(to));
     if (error == ERROR_SUCCESS) return {};
     return Error{"rename " + from + " " + to + ": " + win32::systemMessage(error)};
   }
 
-  // Nothing is left to flush here. A folder's entries live in the file
-  // system's journal, not in a file that could be flushed on its own: every
-  // rename is written through (above), and flushing a new file
-  // (FlushFileBuffers, as every backup file and temporary file is) commits
-  // the journal, which holds its folder entry, with it.
-  Status syncDir(const std::string& /*path*/) override { return {}; }
+  // Where Windows allows it (win32/folder_flush.h); a refusal is no failure.
+  Status syncDir(const std::string& path) override { return win32::flushFolder(path); }
 };
 
 }  // namespace
