@@ -14,7 +14,10 @@ Result<Bytes> bzip2Compress(ByteView data) {
   int rc = BZ2_bzCompressInit(&stream, 9, 0, 0);
   if (rc != BZ_OK) return Error{"bzip2: cannot start compressor (" + std::to_string(rc) + ")"};
 
-  Bytes out(data.size() + data.size() / 100 + 600);
+  // Patch blocks mostly compress to a small part of their size: the output
+  // starts at an eighth of the input and doubles when it runs short, so that
+  // a large block does not hold its whole size again while it compresses.
+  Bytes out(data.size() / 8 + 4096);
   stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data.data()));
   stream.avail_in = 0;
   std::size_t inDone = 0;
@@ -43,6 +46,7 @@ Result<Bytes> bzip2Compress(ByteView data) {
   }
   BZ2_bzCompressEnd(&stream);
   out.resize(outDone);
+  out.shrink_to_fit();
   return out;
 }
 
