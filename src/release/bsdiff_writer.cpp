@@ -22,13 +22,6 @@ struct Step {
   std::int64_t seek = 0;
 };
 
-// The three uncompressed blocks of a patch.
-struct Blocks {
-  Bytes control;
-  Bytes diff;
-  Bytes extra;
-};
-
 // Walks the new data once, finding where it is best described by old bytes
 // plus small differences and where by literal bytes (the bsdiff method:
 // exact matches from the suffix array, grown while at least half the bytes
@@ -181,42 +174,48 @@ std::vector<Step> foldShortSteps(const std::vector<Step>& steps, std::int64_t sh
   return folded;
 }
 
-Blocks fillBlocks(ByteView oldData, ByteView newData, const std::vector<Step>& steps) {
-  Blocks blocks;
-  blocks.control.reserve(24 * steps.size());
-  std::int64_t addTotal = 0;
-  for (const Step& step : steps) addTotal += step.add;
-  blocks.diff.reserve(static_cast<std::size_t>(addTotal));
-  blocks.extra.reserve(newData.size() - static_cast<std::size_t>(addTotal));
+// The patch for `steps`: header and the three blocks, each compressed as it
+// is made (the difference and extra blocks are as large as the new data
+// together, so neither is ever held whole).
+Result<Bytes> assemble(ByteView oldData, ByteView newData, const std::vector<Step>& steps) {
+  Bytes controlBlock;
+  controlBlock.reserve(24 * steps.size());
+  Bzip2Writer diff, extra;
+  constexpr std::size_t kPiece = 1 << 16;
+  Bytes piece;
+  piece.reserve(kPiece);
   for (const Step& step : steps) {
     for (std::int64_t i = 0; i < step.add; ++i) {
       auto n = newData[static_cast<std::size_t>(step.newStart + i)];
       auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
-      blocks.diff.push_back(static_cast<std::uint8_t>(n - o));
+      piece.push_back(static_cast<std::uint8_t>(n - o));
+      if (piece.size() == kPiece) {
+        if (Status ok = diff.add(piece); !ok) return ok.error();
+        piece.clear();
+      }
     }
-    auto literal = newData.subspan(static_cast<std::size_t>(step.newStart + step.add),
-                                   static_cast<std::size_t>(step.copy));
-    blocks.extra.insert(blocks.extra.end(), literal.begin(), literal.end());
-    appendFormatInt(blocks.control, step.add);
-    appendFormatInt(blocks.control, step.copy);
-    appendFormatInt(blocks.control, step.seek);
+    if (Status ok = extra.add(newData.subspan(static_cast<std::size_t>(step.newStart + step.add),
+                                              static_cast<std::size_t>(step.copy)));
+        !ok) {
+      return ok.error();
+    }
+    appendFormatInt(controlBlock, step.add);
+    appendFormatInt(controlBlock, step.copy);
+    appendFormatInt(controlBlock, step.seek);
   }
-  return blocks;
-}
+  if (Status ok = diff.add(piece); !ok) return ok.error();
 
-// The patch's file: header and the three blocks compressed.
-Result<Bytes> assemble(const Blocks& blocks, std::size_t newSize) {
-  Bytes patch{'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
-  auto control = bzip2Compress(blocks.control);
+  auto control = bzip2Compress(controlBlock);
   if (!control) return control.error();
-  auto diff = bzip2Compress(blocks.diff);
-  if (!diff) return diff.error();
-  auto extra = bzip2Compress(blocks.extra);
-  if (!extra) return extra.error();
+  auto diffBlock = diff.finish();
+  if (!diffBlock) return diffBlock.error();
+  auto extraBlock = extra.finish();
+  if (!extraBlock) return extraBlock.error();
+  Bytes patch{'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
   appendFormatInt(patch, static_cast<std::int64_t>(control->size()));
-  appendFormatInt(patch, static_cast<std::int64_t>(diff->size()));
-  appendFormatInt(patch, static_cast<std::int64_t>(newSize));
-  for (const Bytes* block : {&*control, &*diff, &*extra}) {
+  appendFormatInt(patch, static_cast<std::int64_t>(diffBlock->size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(newData.size()));
+  for (const Bytes* block : {&*control, &*diffBlock, &*extraBlock}) {
     patch.insert(patch.end(), block->begin(), block->end());
   }
   return patch;
@@ -259,7 +258,7 @@ Result<Bytes> makeBsdiffPatchWith(ByteView oldData, ByteView newData,
       lastWalk = &settings;
     }
     std::vector<Step> steps = foldShortSteps(walked, settings.shortStep);
-    auto patch = assemble(fillBlocks(oldData, newData, steps), newData.size());
+    auto patch = assemble(oldData, newData, steps);
     if (!patch) return patch.error();
     // The first of equal sizes is kept, so the same inputs give the same bytes.
     if (!best || patch->size() < best->size()) best = std::move(patch);
