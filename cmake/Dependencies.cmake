@@ -54,6 +54,22 @@ function(vhpatch_dependency_source name dir_var version_var)
   set(${version_var} "${version}" PARENT_SCOPE)
 endfunction()
 
+# A build that makes no release kit, only the patcher (scripts/demo.sh), may
+# link Debian's shared libdivsufsort instead: its vh-release only lays the
+# payload and is not self-contained, and no source package is needed.
+option(VHPATCH_SYSTEM_DIVSUFSORT
+       "Link the installed shared libdivsufsort (vh-release then needs it installed)" OFF)
+if(VHPATCH_SYSTEM_DIVSUFSORT AND NOT CMAKE_CROSSCOMPILING)
+  find_path(divsufsort_INCLUDE_DIR divsufsort.h REQUIRED)
+  find_library(divsufsort_LIBRARY NAMES divsufsort REQUIRED)
+  add_library(deps::divsufsort UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(deps::divsufsort PROPERTIES
+    IMPORTED_LOCATION "${divsufsort_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${divsufsort_INCLUDE_DIR}")
+  vhpatch_system_archive(deps::bz2 bzlib.h libbz2.a)
+  return()
+endif()
+
 # libdivsufsort: its own CMake build, as an external project of this build
 # with the same compiler (toolchain file included), static, without the
 # examples and without the 64-bit variant (the differ indexes with 32 bits).

@@ -9,15 +9,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 game=$(realpath -m "${1:-build/demo-game}")
 
+# A build of its own, of the two programs the demo runs: no tests, and the
+# system's shared libdivsufsort for the vh-release that lays the payload, so
+# that no source package is fetched or built.
+build=build/demo
 bash scripts/install-deps.sh --demo
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target VH-Multilingual-Patch vh-demogame >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVHPATCH_TESTS=OFF \
+  -DVHPATCH_SYSTEM_DIVSUFSORT=ON >/dev/null
+cmake --build "$build" --target VH-Multilingual-Patch vh-demogame >/dev/null
 
 echo "Laying out the demo game in $game ..."
 rm -rf "$game" "$game.translated"
-build/linux/tools/vh-demogame/vh-demogame "$game" "$game.translated" >/dev/null
+"$build/tools/vh-demogame/vh-demogame" "$game" "$game.translated" >/dev/null
 rm -rf "$game.translated"
-cp build/linux/VH-Multilingual-Patch "$game/"
+cp "$build/VH-Multilingual-Patch" "$game/"
 echo
 
 cd "$game"

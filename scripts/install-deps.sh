@@ -5,7 +5,8 @@
 # sudo when available).
 #
 #   scripts/install-deps.sh           everything: both builds, every test, fuzzing, benchmarks
-#   scripts/install-deps.sh --demo    the native build only (scripts/demo.sh)
+#   scripts/install-deps.sh --demo    the native patcher and the demo game only (scripts/demo.sh):
+#                                     binary packages, no source packages
 #   scripts/install-deps.sh --kit     the native build and MinGW-w64 (scripts/make-release-kit.sh)
 set -euo pipefail
 
@@ -108,6 +109,8 @@ fetch_source() {  # fetch_source SOURCE_PACKAGE BINARY_PACKAGE
   echo "$version" | $sudo tee "$cache/$name.version" >/dev/null
   $sudo rm -rf "$work"
 }
+# The demo links Debian's shared libdivsufsort and builds nothing for Windows.
+[ "${1:-}" != --demo ] || exit 0
 $sudo mkdir -p "$cache"
 fetch_source bzip2 libbz2-dev
 fetch_source libdivsufsort libdivsufsort-dev

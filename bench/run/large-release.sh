@@ -46,7 +46,9 @@ patcher="$patcher_build/VH-Multilingual-Patch"
 floor="$build/bench/run/vh-run-floor"
 
 export VHPATCH_NOPAUSE=1
-fresh() { echo "rm -rf $work/game && cp -r $work/original $work/game"; }
+# Each copy is flushed before the timed run, so that the run flushes only
+# its own writes.
+fresh() { echo "rm -rf $work/game && cp -r $work/original $work/game && sync"; }
 eval "$(fresh)"
 "$patcher" "$work/game" >/dev/null
 grep -v '^#' "$work/release.txt" | while read -r row; do

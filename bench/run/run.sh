@@ -21,7 +21,9 @@ cp -r "$work/original" "$work/patched"
 VHPATCH_NOPAUSE=1 "$patcher" "$work/patched" >/dev/null
 
 export VHPATCH_NOPAUSE=1
-fresh() { echo "rm -rf $work/game && cp -r $work/$1 $work/game"; }
+# Each copy is flushed before the timed run, so that the run flushes only
+# its own writes.
+fresh() { echo "rm -rf $work/game && cp -r $work/$1 $work/game && sync"; }
 
 # eatmydata turns fsync into a no-op: the difference is what the flushes
 # that keep the backup and the originals safe cost.

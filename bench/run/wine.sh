@@ -25,7 +25,9 @@ export VHPATCH_NOPAUSE=1
 cp -r "$work/original" "$work/patched"
 (cd "$work" && "$wine" "$(realpath "${patchers[0]}")" patched >/dev/null)
 
-fresh() { echo "rm -rf $work/game && cp -r $work/$1 $work/game"; }
+# Each copy is flushed before the timed run, so that the run flushes only
+# its own writes.
+fresh() { echo "rm -rf $work/game && cp -r $work/$1 $work/game && sync"; }
 patch=() restore=()
 for p in "${patchers[@]}"; do
   exe=$(realpath "$p")

@@ -11,17 +11,6 @@
 namespace vh::release {
 namespace {
 
-// A shorter exact match elsewhere is not worth a jump while the current
-// alignment explains all but this many of its bytes.
-constexpr std::int64_t kJumpMargin = 8;
-
-// A step that draws on at most this many old bytes costs more as a control
-// record than its bytes cost as literals, so it is folded into the step
-// before it. (On the demo game this makes the patches of translated
-// scripts, fonts and art 3 to 11 percent smaller and leaves the
-// executable's as it was; see bench/mkpayload.)
-constexpr std::int64_t kShortStep = 24;
-
 // One control record with the places it reads: `add` bytes of new data from
 // newStart are old bytes from oldStart plus differences, the next `copy`
 // bytes are literal, then the old position moves by `seek`.
@@ -33,21 +22,15 @@ struct Step {
   std::int64_t seek = 0;
 };
 
-// The three uncompressed blocks of a patch.
-struct Blocks {
-  Bytes control;
-  Bytes diff;
-  Bytes extra;
-};
-
 // Walks the new data once, finding where it is best described by old bytes
 // plus small differences and where by literal bytes (the bsdiff method:
 // exact matches from the suffix array, grown while at least half the bytes
 // agree).
 class Differ {
  public:
-  Differ(ByteView oldData, ByteView newData, const SuffixMatcher& matcher)
-      : old_(oldData), new_(newData), matcher_(matcher) {}
+  Differ(ByteView oldData, ByteView newData, const SuffixMatcher& matcher,
+         const DifferSettings& settings)
+      : old_(oldData), new_(newData), matcher_(matcher), settings_(settings) {}
 
   std::vector<Step> run();
 
@@ -70,6 +53,7 @@ class Differ {
   ByteView old_;
   ByteView new_;
   const SuffixMatcher& matcher_;
+  const DifferSettings& settings_;
   std::vector<Step> steps_;
   // Where the previous step ended, in new and in old.
   std::int64_t prevScan_ = 0;
@@ -96,7 +80,7 @@ std::vector<Step> Differ::run() {
         if (agrees(scored, offset)) ++explained;
       }
       bool sameAlignment = matchLen == explained && matchLen != 0;
-      if (sameAlignment || matchLen > explained + kJumpMargin) break;
+      if (sameAlignment || matchLen > explained + settings_.jumpMargin) break;
       // Slide the scored window: its first byte leaves it.
       if (agrees(scan, offset)) --explained;
     }
@@ -110,16 +94,19 @@ std::vector<Step> Differ::run() {
 
 void Differ::addStep(std::int64_t scan, std::int64_t matchPos) {
   // Grow the previous alignment forwards from where it ended, keeping the
-  // length at which agreeing bytes most outnumber the others.
+  // length at which the agreeing bytes, weighed against the others, save
+  // the most over literal bytes.
+  const std::int64_t gain = settings_.agreeGain;
+  const std::int64_t loss = settings_.differLoss;
   std::int64_t forward = 0;
   {
-    std::int64_t agreeing = 0;
+    std::int64_t score = 0;
     std::int64_t bestScore = 0;
     for (std::int64_t i = 0; prevScan_ + i < scan && prevPos_ + i < oldSize();) {
-      if (oldAt(prevPos_ + i) == newAt(prevScan_ + i)) ++agreeing;
+      score += oldAt(prevPos_ + i) == newAt(prevScan_ + i) ? gain : -loss;
       ++i;
-      if (agreeing * 2 - i > bestScore) {
-        bestScore = agreeing * 2 - i;
+      if (score > bestScore) {
+        bestScore = score;
         forward = i;
       }
     }
@@ -129,12 +116,12 @@ void Differ::addStep(std::int64_t scan, std::int64_t matchPos) {
   // where there is no match to grow).
   std::int64_t backward = 0;
   if (scan < newSize()) {
-    std::int64_t agreeing = 0;
+    std::int64_t score = 0;
     std::int64_t bestScore = 0;
     for (std::int64_t i = 1; scan >= prevScan_ + i && matchPos >= i; ++i) {
-      if (oldAt(matchPos - i) == newAt(scan - i)) ++agreeing;
-      if (agreeing * 2 - i > bestScore) {
-        bestScore = agreeing * 2 - i;
+      score += oldAt(matchPos - i) == newAt(scan - i) ? gain : -loss;
+      if (score > bestScore) {
+        bestScore = score;
         backward = i;
       }
     }
@@ -170,11 +157,13 @@ void Differ::addStep(std::int64_t scan, std::int64_t matchPos) {
 }
 
 // Folds each short step into the one before it: its bytes become literals
-// and the old position skips over what it would have read.
-std::vector<Step> foldShortSteps(const std::vector<Step>& steps) {
+// and the old position skips over what it would have read. A step that
+// draws on few old bytes can cost more as a control record than its bytes
+// cost as literals.
+std::vector<Step> foldShortSteps(const std::vector<Step>& steps, std::int64_t shortStep) {
   std::vector<Step> folded;
   for (const Step& step : steps) {
-    if (!folded.empty() && step.add <= kShortStep) {
+    if (!folded.empty() && step.add <= shortStep) {
       Step& prev = folded.back();
       prev.copy += step.add + step.copy;
       prev.seek += step.add + step.seek;
@@ -185,51 +174,100 @@ std::vector<Step> foldShortSteps(const std::vector<Step>& steps) {
   return folded;
 }
 
-Blocks fillBlocks(ByteView oldData, ByteView newData, const std::vector<Step>& steps) {
-  Blocks blocks;
-  blocks.control.reserve(24 * steps.size());
-  std::int64_t addTotal = 0;
-  for (const Step& step : steps) addTotal += step.add;
-  blocks.diff.reserve(static_cast<std::size_t>(addTotal));
-  blocks.extra.reserve(newData.size() - static_cast<std::size_t>(addTotal));
+// The patch for `steps`: header and the three blocks, each compressed as it
+// is made (the difference and extra blocks are as large as the new data
+// together, so neither is ever held whole).
+Result<Bytes> assemble(ByteView oldData, ByteView newData, const std::vector<Step>& steps) {
+  Bytes controlBlock;
+  controlBlock.reserve(24 * steps.size());
+  Bzip2Writer diff, extra;
+  constexpr std::size_t kPiece = 1 << 16;
+  Bytes piece;
+  piece.reserve(kPiece);
   for (const Step& step : steps) {
     for (std::int64_t i = 0; i < step.add; ++i) {
       auto n = newData[static_cast<std::size_t>(step.newStart + i)];
       auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
-      blocks.diff.push_back(static_cast<std::uint8_t>(n - o));
+      piece.push_back(static_cast<std::uint8_t>(n - o));
+      if (piece.size() == kPiece) {
+        if (Status ok = diff.add(piece); !ok) return ok.error();
+        piece.clear();
+      }
     }
-    auto literal = newData.subspan(static_cast<std::size_t>(step.newStart + step.add),
-                                   static_cast<std::size_t>(step.copy));
-    blocks.extra.insert(blocks.extra.end(), literal.begin(), literal.end());
-    appendFormatInt(blocks.control, step.add);
-    appendFormatInt(blocks.control, step.copy);
-    appendFormatInt(blocks.control, step.seek);
+    if (Status ok = extra.add(newData.subspan(static_cast<std::size_t>(step.newStart + step.add),
+                                              static_cast<std::size_t>(step.copy)));
+        !ok) {
+      return ok.error();
+    }
+    appendFormatInt(controlBlock, step.add);
+    appendFormatInt(controlBlock, step.copy);
+    appendFormatInt(controlBlock, step.seek);
   }
-  return blocks;
+  if (Status ok = diff.add(piece); !ok) return ok.error();
+
+  auto control = bzip2Compress(controlBlock);
+  if (!control) return control.error();
+  auto diffBlock = diff.finish();
+  if (!diffBlock) return diffBlock.error();
+  auto extraBlock = extra.finish();
+  if (!extraBlock) return extraBlock.error();
+  Bytes patch{'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
+  appendFormatInt(patch, static_cast<std::int64_t>(control->size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(diffBlock->size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(newData.size()));
+  for (const Bytes* block : {&*control, &*diffBlock, &*extraBlock}) {
+    patch.insert(patch.end(), block->begin(), block->end());
+  }
+  return patch;
+}
+
+// Whether two settings walk the data alike (they may fold differently).
+bool sameWalk(const DifferSettings& a, const DifferSettings& b) {
+  return a.jumpMargin == b.jumpMargin && a.agreeGain == b.agreeGain && a.differLoss == b.differLoss;
 }
 
 }  // namespace
 
-Result<Bytes> makeBsdiffPatch(ByteView oldData, ByteView newData) {
+std::vector<DifferSettings> differCandidates(std::size_t newSize) {
+  // Each wins on some files (see bench/mkpayload). The first three walk the
+  // data alike and cost a compression each: the classic margin and fold; a
+  // smaller fold, better on large programs; no fold, the classic maker's
+  // cut, better on some data tables. The other two walk it again, which
+  // costs about as much as the first walk, so they are tried on smaller
+  // files only: a looser margin, better on translated texts; a margin
+  // between, better on libraries.
+  constexpr std::size_t kSecondWalksUpTo = 2 << 20;
+  std::vector<DifferSettings> candidates = {{8, 24, 1, 1}, {8, 12, 1, 1}, {8, 0, 1, 1}};
+  if (newSize <= kSecondWalksUpTo) {
+    candidates.push_back({4, 24, 1, 1});
+    candidates.push_back({6, 24, 1, 1});
+  }
+  return candidates;
+}
+
+Result<Bytes> makeBsdiffPatchWith(ByteView oldData, ByteView newData,
+                                  const std::vector<DifferSettings>& candidates) {
   auto matcher = SuffixMatcher::build(oldData);
   if (!matcher) return matcher.error();
-  std::vector<Step> steps = foldShortSteps(Differ(oldData, newData, *matcher).run());
-  Blocks blocks = fillBlocks(oldData, newData, steps);
-
-  Bytes patch{'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
-  auto control = bzip2Compress(blocks.control);
-  if (!control) return control.error();
-  auto diff = bzip2Compress(blocks.diff);
-  if (!diff) return diff.error();
-  auto extra = bzip2Compress(blocks.extra);
-  if (!extra) return extra.error();
-  appendFormatInt(patch, static_cast<std::int64_t>(control->size()));
-  appendFormatInt(patch, static_cast<std::int64_t>(diff->size()));
-  appendFormatInt(patch, static_cast<std::int64_t>(newData.size()));
-  for (const Bytes* block : {&*control, &*diff, &*extra}) {
-    patch.insert(patch.end(), block->begin(), block->end());
+  Result<Bytes> best = Error{"no differ settings to try"};
+  std::vector<Step> walked;
+  const DifferSettings* lastWalk = nullptr;
+  for (const DifferSettings& settings : candidates) {
+    if (!lastWalk || !sameWalk(*lastWalk, settings)) {
+      walked = Differ(oldData, newData, *matcher, settings).run();
+      lastWalk = &settings;
+    }
+    std::vector<Step> steps = foldShortSteps(walked, settings.shortStep);
+    auto patch = assemble(oldData, newData, steps);
+    if (!patch) return patch.error();
+    // The first of equal sizes is kept, so the same inputs give the same bytes.
+    if (!best || patch->size() < best->size()) best = std::move(patch);
   }
-  return patch;
+  return best;
+}
+
+Result<Bytes> makeBsdiffPatch(ByteView oldData, ByteView newData) {
+  return makeBsdiffPatchWith(oldData, newData, differCandidates(newData.size()));
 }
 
 }  // namespace vh::release

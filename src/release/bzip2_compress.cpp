@@ -7,43 +7,78 @@
 
 namespace vh::release {
 
-Result<Bytes> bzip2Compress(ByteView data) {
+struct Bzip2Writer::State {
   bz_stream stream{};
+  bool started = false;
+  Bytes out;
+  std::size_t outDone = 0;
+};
+
+Bzip2Writer::Bzip2Writer() : state_(std::make_unique<State>()) {
   // Block size 9, no tracing, default work factor: the settings the classic
   // patch maker uses, so equal blocks compress to equal bytes.
-  int rc = BZ2_bzCompressInit(&stream, 9, 0, 0);
-  if (rc != BZ_OK) return Error{"bzip2: cannot start compressor (" + std::to_string(rc) + ")"};
+  int rc = BZ2_bzCompressInit(&state_->stream, 9, 0, 0);
+  if (rc != BZ_OK) {
+    status_ = Error{"bzip2: cannot start compressor (" + std::to_string(rc) + ")"};
+    return;
+  }
+  state_->started = true;
+  // Patch blocks mostly compress to a small part of their size: the output
+  // starts small and doubles when it runs short.
+  state_->out = Bytes(1 << 16);
+}
 
-  Bytes out(data.size() + data.size() / 100 + 600);
-  stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data.data()));
-  stream.avail_in = 0;
-  std::size_t inDone = 0;
-  std::size_t outDone = 0;
+Bzip2Writer::~Bzip2Writer() {
+  if (state_->started) BZ2_bzCompressEnd(&state_->stream);
+}
+
+Status Bzip2Writer::run(int action) {
+  bz_stream& stream = state_->stream;
   for (;;) {
-    // The library counts in unsigned int, so large inputs are fed in slices.
-    constexpr std::size_t kSlice = 1u << 30;
-    if (stream.avail_in == 0 && inDone < data.size()) {
-      std::size_t n = std::min(kSlice, data.size() - inDone);
-      stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data.data() + inDone));
-      stream.avail_in = static_cast<unsigned>(n);
-      inDone += n;
-    }
-    if (out.size() - outDone < 4096) out.resize(out.size() * 2);
-    std::size_t room = std::min(kSlice, out.size() - outDone);
-    stream.next_out = reinterpret_cast<char*>(out.data() + outDone);
+    Bytes& out = state_->out;
+    if (out.size() - state_->outDone < 4096) out.resize(out.size() * 2);
+    // The library counts in unsigned int.
+    std::size_t room = std::min<std::size_t>(1u << 30, out.size() - state_->outDone);
+    stream.next_out = reinterpret_cast<char*>(out.data() + state_->outDone);
     stream.avail_out = static_cast<unsigned>(room);
-    int action = inDone == data.size() ? BZ_FINISH : BZ_RUN;
-    rc = BZ2_bzCompress(&stream, action);
-    outDone += room - stream.avail_out;
-    if (rc == BZ_STREAM_END) break;
+    int rc = BZ2_bzCompress(&stream, action);
+    state_->outDone += room - stream.avail_out;
+    if (rc == BZ_STREAM_END) return {};
     if (rc != BZ_RUN_OK && rc != BZ_FINISH_OK) {
-      BZ2_bzCompressEnd(&stream);
       return Error{"bzip2: compression failed (" + std::to_string(rc) + ")"};
     }
+    if (action == BZ_RUN && stream.avail_in == 0) return {};
   }
-  BZ2_bzCompressEnd(&stream);
-  out.resize(outDone);
+}
+
+Status Bzip2Writer::add(ByteView data) {
+  constexpr std::size_t kSlice = 1u << 30;
+  while (status_ && !data.empty()) {
+    std::size_t n = std::min(kSlice, data.size());
+    state_->stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(data.data()));
+    state_->stream.avail_in = static_cast<unsigned>(n);
+    status_ = run(BZ_RUN);
+    data = data.subspan(n);
+  }
+  return status_;
+}
+
+Result<Bytes> Bzip2Writer::finish() {
+  if (status_) {
+    state_->stream.avail_in = 0;
+    status_ = run(BZ_FINISH);
+  }
+  if (!status_) return status_.error();
+  Bytes out = std::move(state_->out);
+  out.resize(state_->outDone);
+  out.shrink_to_fit();
   return out;
+}
+
+Result<Bytes> bzip2Compress(ByteView data) {
+  Bzip2Writer writer;
+  if (Status ok = writer.add(data); !ok) return ok.error();
+  return writer.finish();
 }
 
 }  // namespace vh::release

@@ -79,7 +79,16 @@ Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
   for (auto& slot : results) {
     if (!slot->ok()) return slot->error();
     manifest.push_back(slot->value().manifest);
-    files.push_back({manifest.back().patch, std::move(slot->value().patch)});
+    // A patch equal byte for byte to an earlier row's is stored once: the
+    // row names the earlier file, which the patcher reads again by name.
+    Bytes& patch = slot->value().patch;
+    auto same = std::find_if(files.begin() + 1, files.end(),
+                             [&](const PayloadFile& f) { return f.content == patch; });
+    if (same != files.end()) {
+      manifest.back().patch = same->name;
+    } else {
+      files.push_back({manifest.back().patch, std::move(patch)});
+    }
   }
   std::string json = manifestJson(manifest);
   files[0] = {"manifest.json", Bytes(json.begin(), json.end())};

@@ -9,6 +9,7 @@
 #include "release/payload_writer.h"
 #include "release/rehearsal.h"
 #include "release/release_check.h"
+#include "release/row_progress.h"
 #include "release/scratch_folder.h"
 
 namespace vh::release {
@@ -39,13 +40,17 @@ Result<Bytes> readBlank(const std::string& path) {
 }
 
 // The patcher runs of the rehearsal, each on a copy of the original game
-// (copied once: every rehearsal leaves it as the original again).
+// (copied once: every rehearsal leaves it as the original again). The copy
+// lies beside the out folder, on its disk: a large game may not fit in the
+// system's temporary folder, which may be memory or missing altogether.
 Status rehearseAll(const ReleaseRequest& request, const ReleaseInputs& inputs,
                    const std::string& staging, const std::string& wine, const Console& console) {
-  // Room for the copy, the backup the patcher makes and the new files.
-  ScratchFolder scratch(3 * treeSize(request.originalDir));
+  auto place = rehearsalFolderFor(request.outDir);
+  if (!place) return place.error();
+  ScratchFolder scratch(*place);
   if (!scratch.path()) return scratch.path().error();
   const std::string& folder = *scratch.path();
+  console.say("rehearsal: copying the original game into " + folder);
   RehearsalGame game{
       request.originalDir, request.translatedDir, {}, platform::joinPath(folder, "game"), folder};
   for (const auto& row : inputs.rows) game.targets.push_back(row.target);
@@ -55,9 +60,11 @@ Status rehearseAll(const ReleaseRequest& request, const ReleaseInputs& inputs,
   if (onWindows()) {
     console.say(kLinuxNotRehearsed);
     // Windows starts no program whose path is longer than MAX_PATH, as the
-    // out folder's may be; the scratch folder's is short, and the copy run
-    // there is the release's file byte for byte.
-    const std::string copy = platform::joinPath(folder, kWindowsPatcherName);
+    // out folder's may be; the temporary folder's is short, and the copy
+    // run there is the release's file byte for byte.
+    ScratchFolder programFolder(treeSize(staging));
+    if (!programFolder.path()) return programFolder.path().error();
+    const std::string copy = platform::joinPath(*programFolder.path(), kWindowsPatcherName);
     if (Status ok = platform::copyFile(windows, copy); !ok) return ok;
     return rehearse(windowsPatcher(copy), game, console.say);
   }
@@ -119,7 +126,9 @@ int makeRelease(const ReleaseRequest& request, const Kit& kit, const Console& co
       loadRelease(request.originalDir, request.translatedDir, request.rowsFile, request.docsDir);
   if (!release.problems.empty()) return refuse(release.problems);
 
-  auto files = buildPayload(release.inputs, {}, request.threads);
+  auto files = buildPayload(
+      release.inputs, [&](const RowDone& row) { console.say(rowProgressLine(row)); },
+      request.threads);
   if (!files) return refuse({files.text()});
   console.say("payload made: " + std::to_string(files->size()) + " files for " +
               std::to_string(release.inputs.rows.size()) + " rows");

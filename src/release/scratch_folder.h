@@ -8,11 +8,15 @@
 
 namespace vh::release {
 
-/// A new folder made by platform::makeScratchFolder() with room for
-/// `bytes`, removed with its contents when the object goes.
+/// A scratch folder, removed with its contents when the object goes.
 class ScratchFolder {
  public:
+  /// A new folder made by platform::makeScratchFolder() with room for
+  /// `bytes` (the system's temporary folder).
   explicit ScratchFolder(std::uint64_t bytes);
+  /// The folder `path`, made empty: whatever a run that was killed left
+  /// there is removed first.
+  explicit ScratchFolder(const std::string& path);
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -23,5 +27,9 @@ class ScratchFolder {
  private:
   Result<std::string> path_;
 };
+
+/// Where the rehearsal of a release into `outDir` works: beside the out
+/// folder, on the same disk, named after it ("<out>.rehearsal").
+Result<std::string> rehearsalFolderFor(const std::string& outDir);
 
 }  // namespace vh::release

@@ -225,6 +225,22 @@ TEST_F(E2E, ManifestWithoutInPlaceRowsMakesNoBackup) {
              0);
 }
 
+// Two rows that name one patch file (a derived copy of an in-place target,
+// whose patches were the same): the patch is read for each row.
+TEST_F(E2E, RowsSharingOnePatchBuildBothTargets) {
+  layOriginal();
+  const std::string built =
+      "\nBuilding patched files (your game is not changed yet)...\n"
+      "  ok: DATA/FONTS.DAT\n"
+      "  ok: DATA/FONTCOPY.DAT\n";
+  EXPECT_RUN(run("shared-patch", {"game"}), header() + built + kPatched, 0);
+  const std::string fonts = patchedTree()["DATA/FONTS.DAT"];
+  EXPECT_EQ(vh::test::readFileText(game / "DATA/FONTS.DAT"), fonts);
+  EXPECT_EQ(vh::test::readFileText(game / "DATA/FONTCOPY.DAT"), fonts);
+  EXPECT_EQ(run("shared-patch", {"game"}, "R\n").status, 0);
+  EXPECT_TREE(originalTree());
+}
+
 TEST_F(E2E, InstallFailureLeavesAGameThatCanBeRestored) {
   layOriginal();
   // A folder full of files where the save's temporary file must go.

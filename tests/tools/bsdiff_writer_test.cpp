@@ -1,19 +1,24 @@
 // The patch writer: every patch must rebuild its target exactly with the
 // patcher's engine (and with the classic bspatch command where installed),
-// be a well-formed BSDIFF40 file, come out the same every time, and stay
-// small where old and new share most of their bytes.
+// be a well-formed BSDIFF40 file, come out the same every time, stay small
+// where old and new share most of their bytes, and be the smallest of the
+// candidates; its blocks compressed in pieces are the whole blocks' streams.
 #include "release/bsdiff_writer.h"
 
+#include <bzlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bspatch/bspatch.h"
 #include "patch_data.h"
 #include "process.h"
+#include "release/bzip2_compress.h"
 #include "tree.h"
 
 namespace vh::release {
@@ -157,6 +162,50 @@ TEST(BsdiffWriter, SameInputsGiveTheSameBytes) {
     ASSERT_TRUE(first.ok() && second.ok());
     EXPECT_TRUE(*first == *second);
   }
+}
+
+// Every candidate is a whole patch; the one kept is the smallest, the first
+// of equal ones.
+TEST(BsdiffWriter, KeepsTheSmallestCandidate) {
+  const std::vector<DifferSettings> candidates = {{8, 24, 1, 1}, {8, 0, 1, 1}, {4, 24, 1, 1}};
+  for (const PatchCase& c : patchCases()) {
+    SCOPED_TRACE(c.name);
+    auto both = makeBsdiffPatchWith(c.oldData, c.newData, candidates);
+    ASSERT_TRUE(both.ok());
+    std::optional<Bytes> smallest;
+    for (const DifferSettings& one : candidates) {
+      auto patch = makeBsdiffPatchWith(c.oldData, c.newData, {one});
+      ASSERT_TRUE(patch.ok());
+      if (!smallest || patch->size() < smallest->size()) smallest = *patch;
+    }
+    EXPECT_TRUE(*both == *smallest);
+  }
+}
+
+// A block compressed as it is made, in pieces of any size, is the stream
+// that compressing it whole gives, and libbz2 reads it back.
+TEST(Bzip2Writer, PiecesGiveTheWholeBlocksStream) {
+  Bytes data = concat({test::randomBytes(300000, 40), Bytes(1200000, 0), test::randomBytes(5, 41)});
+  auto whole = bzip2Compress(data);
+  ASSERT_TRUE(whole.ok());
+  for (std::size_t piece : {std::size_t{1}, std::size_t{4093}, std::size_t{1} << 16}) {
+    SCOPED_TRACE(piece);
+    Bzip2Writer writer;
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+      ASSERT_TRUE(writer.add(ByteView(data).subspan(at, std::min(piece, data.size() - at))).ok());
+    }
+    auto stream = writer.finish();
+    ASSERT_TRUE(stream.ok());
+    EXPECT_TRUE(*stream == *whole);
+  }
+  Bytes back(data.size() + 1);
+  auto backSize = static_cast<unsigned>(back.size());
+  ASSERT_EQ(BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(back.data()), &backSize,
+                                       reinterpret_cast<char*>(whole->data()),
+                                       static_cast<unsigned>(whole->size()), 0, 0),
+            BZ_OK);
+  back.resize(backSize);
+  EXPECT_TRUE(back == data);
 }
 
 // The classic command reads the same format; it is the oracle that the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The kit's programs need nothing from the system they run on: in a root
 # folder holding only the kit, the demo game, its release inputs and a
-# mounted /proc, vh-release makes the demo release (its rehearsal running
+# mounted /proc (no /tmp), vh-release makes the demo release (its rehearsal running
 # the Linux patcher as a child), and that patcher then patches the game and
 # restores it.
 #   empty_root_test.sh KIT VH_DEMOGAME REPO
@@ -27,8 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# /tmp is where vh-release keeps its scratch copies of the game.
-mkdir -p "$root/proc" "$root/tmp" "$root/inputs"
+# No /tmp: vh-release rehearses beside its out folder.
+mkdir -p "$root/proc" "$root/inputs"
 cp -r "$kit" "$root/kit"
 "$demogame" "$root/orig" "$root/trans" >/dev/null
 cp "$repo/tools/vh-demogame/release.txt" "$root/inputs/release.txt"
@@ -46,7 +46,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 in_root /kit/vh-release --original /orig --translated /trans --rows /inputs/release.txt \
   --docs /inputs/docs --out /release || fail "vh-release failed in the empty root"
 [ -f "$root/release/VH-Multilingual-Patch" ] || fail "no Linux patcher in the release"
-[ -z "$(ls -A "$root/tmp")" ] || fail "vh-release left scratch files in /tmp"
+[ ! -e "$root/tmp" ] || fail "vh-release made a /tmp"
+[ ! -e "$root/release.rehearsal" ] || fail "vh-release left its rehearsal folder"
 
 cp -r "$root/orig" "$root/game"
 in_root /release/VH-Multilingual-Patch /game </dev/null || fail "the patcher failed to patch"

@@ -15,6 +15,7 @@
 #include "payload/manifest.h"
 #include "process.h"
 #include "refusal.h"
+#include "row_progress_lines.h"
 #include "tree.h"
 
 namespace vh {
@@ -102,7 +103,6 @@ class PayloadCommand : public ::testing::Test {
 TEST_F(PayloadCommand, WritesACompletePayload) {
   auto result = run();
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");  // progress only on a terminal
   EXPECT_EQ(result.out, "");
 
   test::Tree payload = test::readTree(out());
@@ -134,6 +134,12 @@ TEST_F(PayloadCommand, WritesACompletePayload) {
       {"SCRIPT/PtSCRIPT.DAT", "SCRIPT/SCRIPT.DAT", "PtSCRIPT.DAT.bsdiff"},
   };
   ASSERT_EQ(rows->size(), want.size());
+  std::vector<test::RowSizes> sizes;
+  for (const entry& e : *rows) {
+    sizes.push_back({e.Target, static_cast<std::size_t>(e.DstSize), payload[e.Patch].size()});
+  }
+  EXPECT_EQ(test::afterRowProgress(result.err, sizes),
+            (std::vector<std::string>{"wrote 9 files to " + out().string()}));
   for (std::size_t i = 0; i < want.size(); ++i) {
     const entry& e = (*rows)[i];
     SCOPED_TRACE(e.Target);
@@ -159,6 +165,35 @@ TEST_F(PayloadCommand, WritesACompletePayload) {
   EXPECT_NE(json.find("\n    \"dstSize\": " + std::to_string((*rows)[0].DstSize) + "\n"),
             std::string::npos);
   EXPECT_EQ(json.back(), '\n');
+}
+
+// A row whose patch is byte for byte another's (a derived copy of an in-place
+// target) names that patch file, which is stored once; both rows rebuild
+// their targets from it.
+TEST_F(PayloadCommand, StoresAnIdenticalPatchOnce) {
+  fs::copy_file(root() / "trans/DATA/A.DAT", root() / "trans/DATA/B.DAT");
+  release_.writeRelease("VH.EXE\nDATA/A.DAT\nDATA/B.DAT <- DATA/A.DAT\n");
+  auto result = run();
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  test::Tree payload = test::readTree(out());
+  EXPECT_EQ(payload.count("B.DAT.bsdiff"), 0u);
+  auto rows = decodeManifest(asBytes(payload["manifest.json"]));
+  ASSERT_TRUE(rows.ok()) << rows.text();
+  ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ((*rows)[1].Patch, "A.DAT.bsdiff");
+  EXPECT_EQ((*rows)[2].Target, "DATA/B.DAT");
+  EXPECT_EQ((*rows)[2].Patch, "A.DAT.bsdiff");
+  const std::string source = readFile("orig/DATA/A.DAT");
+  auto rebuilt = bspatch(asBytes(source), asBytes(payload["A.DAT.bsdiff"]));
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.text();
+  EXPECT_EQ(std::string(rebuilt->begin(), rebuilt->end()), readFile("trans/DATA/B.DAT"));
+  // Each row's line gives the row's own patch, stored or not.
+  const std::size_t patch = payload["A.DAT.bsdiff"].size();
+  EXPECT_EQ(test::afterRowProgress(result.err, {{"VH.EXE", 30300, payload["VH.EXE.bsdiff"].size()},
+                                                {"DATA/A.DAT", 5000, patch},
+                                                {"DATA/B.DAT", 5000, patch}}),
+            (std::vector<std::string>{"wrote 7 files to " + out().string()}));
 }
 
 TEST_F(PayloadCommand, FillsAnEmptyOutputFolder) {

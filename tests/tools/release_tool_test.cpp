@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "app/digest.h"
+#include "payload/manifest.h"
 #include "process.h"
 #include "refusal.h"
 #include "release/release_file.h"
+#include "row_progress_lines.h"
 #include "support/bytes.h"
 #include "tree.h"
 
@@ -107,6 +109,19 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+// The progress line each row of a release in `out` must have: the translated
+// target's size and its patch's, as the release's manifest names it.
+std::vector<test::RowSizes> rowSizes(const fs::path& translated, const fs::path& out) {
+  auto rows = decodeManifest(asBytes(test::readFileText(out / "payload/manifest.json")));
+  EXPECT_TRUE(rows.ok()) << rows.text();
+  std::vector<test::RowSizes> sizes;
+  for (const entry& e : rows ? *rows : std::vector<entry>{}) {
+    sizes.push_back({e.Target, static_cast<std::size_t>(fs::file_size(translated / e.Target)),
+                     static_cast<std::size_t>(fs::file_size(out / "payload" / e.Patch))});
+  }
+  return sizes;
+}
+
 // The sample game, its release file and documents, a kit and a scratch
 // folder for the rehearsal, all in one temporary folder.
 class SampleRelease {
@@ -171,10 +186,11 @@ TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
   ASSERT_EQ(result.status, 0) << result.err << result.out;
   EXPECT_EQ(result.err, "");
   const std::string out = release.out().string();
-  EXPECT_EQ(lines(result.out),
+  EXPECT_EQ(test::afterRowProgress(result.out, rowSizes(release.root() / "trans", release.out())),
             (std::vector<std::string>{
                 "payload made: 17 files for 12 rows",
                 "payload laid into VH-Multilingual-Patch.exe and VH-Multilingual-Patch",
+                "rehearsal: copying the original game into " + out + ".rehearsal",
                 "rehearsal (Linux): patched: \"Done. The game is patched.\", and all 12 targets "
                 "equal the translated game's files",
                 "rehearsal (Linux): second run: \"This game is already patched.\"",
@@ -227,10 +243,15 @@ TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
   // Nothing is left beside the out folder or in the temporary folder, and
   // the same inputs give the same bytes.
   EXPECT_FALSE(fs::exists(release.root() / "out.partial"));
+  EXPECT_FALSE(fs::exists(release.root() / "out.rehearsal"));
   EXPECT_TRUE(fs::is_empty(release.scratch()));
+  // What a killed release left in its rehearsal folder goes with the next
+  // release into the same place.
+  test::writeFileText(release.root() / "again.rehearsal/game/VH.EXE", "half a copy");
   auto again = release.run({"--threads", "1"}, release.root() / "again");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(test::readTree(release.root() / "again"), tree);
+  EXPECT_FALSE(fs::exists(release.root() / "again.rehearsal"));
 }
 
 TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
@@ -248,13 +269,13 @@ TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
   release.env["WINEPREFIX"] = prefix;
   auto result = release.run({"--rehearse-windows"});
   ASSERT_EQ(result.status, 0) << result.err << result.out;
-  auto out = lines(result.out);
-  ASSERT_EQ(out.size(), 9u) << result.out;
-  EXPECT_EQ(out[5],
+  auto out = test::afterRowProgress(result.out, rowSizes(release.root() / "trans", release.out()));
+  ASSERT_EQ(out.size(), 10u) << result.out;
+  EXPECT_EQ(out[6],
             "rehearsal (Windows): patched: \"Done. The game is patched.\", and all 12 "
             "targets equal the translated game's files");
-  EXPECT_EQ(out[6], "rehearsal (Windows): second run: \"This game is already patched.\"");
-  EXPECT_EQ(out[7],
+  EXPECT_EQ(out[7], "rehearsal (Windows): second run: \"This game is already patched.\"");
+  EXPECT_EQ(out[8],
             "rehearsal (Windows): answered R: \"Done. Your original game is back.\", and "
             "the folder equals the original game byte for byte");
 }
@@ -276,23 +297,26 @@ TEST(ReleaseTool, TheWindowsToolUnderWineMakesTheSameRelease) {
   auto result = release.run({}, out);
   ASSERT_EQ(result.status, 0) << result.err << result.out;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(lines(result.out),
-            (std::vector<std::string>{
-                "payload made: 17 files for 12 rows",
-                "payload laid into VH-Multilingual-Patch.exe and VH-Multilingual-Patch",
-                "The Linux patcher is laid but not rehearsed: it runs only on Linux.",
-                "rehearsal (Windows): patched: \"Done. The game is patched.\", and all 12 "
-                "targets equal the translated game's files",
-                "rehearsal (Windows): second run: \"This game is already patched.\"",
-                "rehearsal (Windows): answered R: \"Done. Your original game is back.\", and "
-                "the folder equals the original game byte for byte",
-                "release written to " + kWindowsTool.path(out) +
-                    ": VH-Multilingual-Patch.exe, VH-Multilingual-Patch, payload/ and SHA256SUMS",
-            }));
+  EXPECT_EQ(
+      test::afterRowProgress(result.out, rowSizes(release.root() / "trans", out)),
+      (std::vector<std::string>{
+          "payload made: 17 files for 12 rows",
+          "payload laid into VH-Multilingual-Patch.exe and VH-Multilingual-Patch",
+          "rehearsal: copying the original game into " + kWindowsTool.path(out) + ".rehearsal",
+          "The Linux patcher is laid but not rehearsed: it runs only on Linux.",
+          "rehearsal (Windows): patched: \"Done. The game is patched.\", and all 12 "
+          "targets equal the translated game's files",
+          "rehearsal (Windows): second run: \"This game is already patched.\"",
+          "rehearsal (Windows): answered R: \"Done. Your original game is back.\", and "
+          "the folder equals the original game byte for byte",
+          "release written to " + kWindowsTool.path(out) +
+              ": VH-Multilingual-Patch.exe, VH-Multilingual-Patch, payload/ and SHA256SUMS",
+      }));
   const test::Tree made = test::readTree(out);
   EXPECT_EQ(made, test::readTree(release.root() / "linux"));
   EXPECT_EQ(made.size(), 21u);  // the two patchers, SHA256SUMS, payload/ and its 17 files
   EXPECT_FALSE(fs::exists(out.parent_path() / "out.partial"));
+  EXPECT_FALSE(fs::exists(out.parent_path() / "out.rehearsal"));
 }
 
 // Every refusal of `tool`: its line, status 1, and nothing left behind.
@@ -300,8 +324,11 @@ void checkRefusals(const Tool& tool) {
   struct Case {
     const char* name;
     std::function<void(SampleRelease&)> spoil;
-    std::string error;      // after "vh-release: ", with the temporary folder as "@"
-    std::size_t steps = 0;  // lines printed before the refusal (by the Linux tool)
+    std::string error;  // after "vh-release: ", with the temporary folder as "@"
+    // Lines printed before the refusal (by the Linux tool): a rehearsal
+    // follows the 12 rows' progress lines, the payload's two and the line
+    // that starts the rehearsal.
+    std::size_t steps = 0;
     // The system's message that ends the line (the Linux one), for the cases
     // whose line ends with one.
     std::string systemMessage = {};
@@ -343,19 +370,19 @@ void checkRefusals(const Tool& tool) {
        "rehearsal (Linux) failed: the patch run ended with status 1 and \"ERROR: a "
        "VH-Multilingual-Backup folder already exists here. Move or delete it and run again. "
        "Nothing was changed.\", not \"Done. The game is patched.\"",
-       2},
+       15},
       {"rehearsal: the restore loses a file",
        [](SampleRelease& r) { test::writeFileText(r.root() / "orig/LANGUAGE.TXT", "mine"); },
        "rehearsal (Linux) failed: after the restore, LANGUAGE.TXT is missing (against the "
        "original game)",
-       4},
+       17},
       {"rehearsal: a derived target overwrites an original",
        [](SampleRelease& r) {
          test::writeFileText(r.root() / "orig/SCRIPT/PtSCRIPT.DAT", "an unrelated file");
        },
        "rehearsal (Linux) failed: after the restore, SCRIPT/PtSCRIPT.DAT is missing (against "
        "the original game)",
-       4},
+       17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

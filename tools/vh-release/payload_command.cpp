@@ -1,6 +1,5 @@
 // `vh-release payload`: the patcher's payload folder alone, from the original
 // game, the translated game, a release file and the documents.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "release/payload_builder.h"
 #include "release/payload_writer.h"
 #include "release/release_check.h"
+#include "release/row_progress.h"
 
 namespace vh::release {
 namespace {
@@ -34,27 +34,10 @@ patcher; vh-release without a command does both, for both systems.
 
 )";
 
-constexpr const char kProgress[] = "Progress is shown on standard error when it is a terminal.\n";
+constexpr const char kProgress[] =
+    "Progress is shown on standard error: one line per row as its patch is done.\n";
 
-std::string humanSize(std::size_t bytes) {
-  char text[32];
-  if (bytes >= 1024 * 1024) {
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-  } else if (bytes >= 1024) {
-    std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
-  } else {
-    std::snprintf(text, sizeof text, "%zu bytes", bytes);
-  }
-  return text;
-}
-
-void showProgress(const RowDone& r) {
-  char counts[48], seconds[32];
-  std::snprintf(counts, sizeof counts, "[%2zu/%zu] ", r.done, r.total);
-  std::snprintf(seconds, sizeof seconds, " (%.1f s)\n", r.seconds);
-  platform::errorConsole().write(counts + r.row->target + ": " + humanSize(r.targetSize) +
-                                 " -> patch " + humanSize(r.patchSize) + seconds);
-}
+void showProgress(const RowDone& r) { platform::errorConsole().write(rowProgressLine(r) + "\n"); }
 
 }  // namespace
 
@@ -85,9 +68,7 @@ int payloadCommand(const std::vector<std::string>& args) {
   }
   const ReleaseInputs& inputs = release.inputs;
 
-  ProgressFn progress;
-  if (platform::standardErrorIsTerminal()) progress = showProgress;
-  auto files = buildPayload(inputs, progress, *threads);
+  auto files = buildPayload(inputs, showProgress, *threads);
   if (!files) {
     complain(files.text());
     return 1;
@@ -96,10 +77,8 @@ int payloadCommand(const std::vector<std::string>& args) {
     complain(ok.text());
     return 1;
   }
-  if (progress) {
-    platform::errorConsole().write("wrote " + std::to_string(files->size()) + " files to " + out +
-                                   "\n");
-  }
+  platform::errorConsole().write("wrote " + std::to_string(files->size()) + " files to " + out +
+                                 "\n");
   return 0;
 }
 
