@@ -7,19 +7,20 @@
 #include <optional>
 #include <thread>
 
+#include "payload/digest.h"
+#include "payload/manifest.h"
+#include "payload/names.h"
 #include "platform/path.h"
 #include "platform/platform.h"
 #include "release/bsdiff_writer.h"
-#include "release/manifest_writer.h"
 #include "release/patch_check.h"
-#include "release/sha256_hex.h"
 
 namespace vh::release {
 namespace {
 
 // One row's part of the payload.
 struct RowResult {
-  ManifestRow manifest;
+  entry manifest;
   Bytes patch;
 };
 
@@ -30,13 +31,20 @@ Result<RowResult> buildRow(const ReleaseInputs& inputs, const ReleaseRow& row) {
   auto target = fs.readFile(platform::joinPath(inputs.translatedDir, row.target));
   if (!target) return target.error();
 
+  auto sourceSha = payload::sha(*source);
+  if (!sourceSha) return sourceSha.error();
+  auto targetSha = payload::sha(*target);
+  if (!targetSha) return targetSha.error();
   RowResult result;
-  result.manifest = {
-      row.target,         row.source,         patchFileName(row.target),
-      sha256Hex(*source), sha256Hex(*target), static_cast<std::int64_t>(target->size())};
+  result.manifest = {row.target,
+                     row.source,
+                     patchFileName(row.target),
+                     std::move(*sourceSha),
+                     std::move(*targetSha),
+                     static_cast<std::int64_t>(target->size())};
   auto patch = makeBsdiffPatch(*source, *target);
   if (!patch) return Error{row.target + ": " + patch.text()};
-  if (Status ok = checkPatch(*source, *patch, result.manifest.dstSha); !ok) {
+  if (Status ok = checkPatch(*source, *patch, result.manifest.DstSha); !ok) {
     return Error{row.target + ": " + ok.text()};
   }
   result.patch = std::move(*patch);
@@ -64,7 +72,7 @@ Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
       ++done;
       if (progress && results[i]->ok()) {
         const RowResult& r = results[i]->value();
-        progress({done, total, &inputs.rows[i], static_cast<std::size_t>(r.manifest.dstSize),
+        progress({done, total, &inputs.rows[i], static_cast<std::size_t>(r.manifest.DstSize),
                   r.patch.size(), took.count()});
       }
     }
@@ -74,20 +82,21 @@ Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
   work();
   for (std::thread& w : workers) w.join();
 
-  std::vector<ManifestRow> manifest;
+  std::vector<entry> manifest;
   std::vector<PayloadFile> files(1);
   for (auto& slot : results) {
     if (!slot->ok()) return slot->error();
     manifest.push_back(slot->value().manifest);
-    files.push_back({manifest.back().patch, std::move(slot->value().patch)});
+    files.push_back({manifest.back().Patch, std::move(slot->value().patch)});
   }
-  std::string json = manifestJson(manifest);
-  files[0] = {"manifest.json", Bytes(json.begin(), json.end())};
+  std::string json = encodeManifest(manifest);
+  files[0] = {std::string(payload::kManifestName), Bytes(json.begin(), json.end())};
 
-  for (std::string_view name : kDocumentNames) {
-    auto content = platform::realFileSystem().readFile(platform::joinPath(inputs.docsDir, name));
+  for (const payload::AddedFile& added : payload::kAddedFiles) {
+    auto content =
+        platform::realFileSystem().readFile(platform::joinPath(inputs.docsDir, added.payloadName));
     if (!content) return content.error();
-    files.push_back({std::string(name), std::move(*content)});
+    files.push_back({std::string(added.payloadName), std::move(*content)});
   }
   return files;
 }

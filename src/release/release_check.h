@@ -10,11 +10,6 @@
 
 namespace vh::release {
 
-/// The documents that every payload carries, copied from the documents
-/// folder under these names.
-inline constexpr std::array<std::string_view, 4> kDocumentNames = {
-    "LANGUAGE.TXT", "README.txt", "HOW_TO_CREATE_A_NEW_LANGUAGE.txt", "MANUAL.txt"};
-
 /// Where a release's files are.
 struct ReleaseInputs {
   std::string originalDir;    ///< the game as released
@@ -29,8 +24,8 @@ std::string patchFileName(std::string_view target);
 
 /// Everything wrong with the rows themselves, one line each: two rows with
 /// one target, a derived target outside its source's folder, two rows whose
-/// patch files would have one name. Names are compared without regard to
-/// ASCII letter case, since the game's file system ignores it.
+/// patch files would have one name. Names are compared by text::foldKey,
+/// as the patcher finds files whatever the letter case of their names.
 std::vector<std::string> rowProblems(const std::vector<ReleaseRow>& rows);
 
 /// Every source, target or document that is not a file (a link to one is

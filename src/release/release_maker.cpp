@@ -137,8 +137,9 @@ int makeRelease(const ReleaseRequest& request, const Kit& kit, const Console& co
   out.push_back({kWindowsPatcherName, std::move(*windows)});
   out.push_back({kLinuxPatcherName, std::move(*linux), true});
   for (PayloadFile& f : *files) out.push_back({"payload/" + f.name, std::move(f.content)});
-  std::string sums = sha256Sums(out);
-  out.push_back({"SHA256SUMS", Bytes(sums.begin(), sums.end())});
+  auto sums = sha256Sums(out);
+  if (!sums) return refuse({sums.text()});
+  out.push_back({"SHA256SUMS", Bytes(sums->begin(), sums->end())});
 
   auto staging = writeStagingFolder(out, request.outDir);
   if (!staging) return refuse({staging.text()});

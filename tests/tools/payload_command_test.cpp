@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/digest.h"
 #include "bspatch/bspatch.h"
 #include "patch_data.h"
+#include "payload/digest.h"
 #include "payload/manifest.h"
 #include "process.h"
 #include "refusal.h"
@@ -142,8 +142,8 @@ TEST_F(PayloadCommand, WritesACompletePayload) {
     EXPECT_EQ(e.Patch, want[i].patch);
     std::string source = readFile(std::string("orig/") + want[i].source);
     std::string target = readFile(std::string("trans/") + want[i].target);
-    EXPECT_EQ(e.SrcSha, sha(asBytes(source)).value());
-    EXPECT_EQ(e.DstSha, sha(asBytes(target)).value());
+    EXPECT_EQ(e.SrcSha, payload::sha(asBytes(source)).value());
+    EXPECT_EQ(e.DstSha, payload::sha(asBytes(target)).value());
     EXPECT_EQ(e.DstSize, static_cast<std::int64_t>(target.size()));
     auto rebuilt = bspatch(asBytes(source), asBytes(payload[e.Patch]));
     ASSERT_TRUE(rebuilt.ok()) << rebuilt.text();
