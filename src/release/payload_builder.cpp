@@ -24,8 +24,8 @@ struct RowResult {
   Bytes patch;
 };
 
-Result<RowResult> buildRow(const ReleaseInputs& inputs, const ReleaseRow& row) {
-  platform::FileSystem& fs = platform::realFileSystem();
+Result<RowResult> buildRow(platform::FileSystem& fs, const ReleaseInputs& inputs,
+                           const ReleaseRow& row) {
   auto source = fs.readFile(platform::joinPath(inputs.originalDir, row.source));
   if (!source) return source.error();
   auto target = fs.readFile(platform::joinPath(inputs.translatedDir, row.target));
@@ -53,7 +53,7 @@ Result<RowResult> buildRow(const ReleaseInputs& inputs, const ReleaseRow& row) {
 
 }  // namespace
 
-Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
+Result<std::vector<PayloadFile>> buildPayload(platform::FileSystem& fs, const ReleaseInputs& inputs,
                                               const ProgressFn& progress, unsigned threads) {
   const std::size_t total = inputs.rows.size();
   std::vector<std::optional<Result<RowResult>>> results(total);
@@ -66,7 +66,7 @@ Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
   auto work = [&] {
     for (std::size_t i = next++; i < total; i = next++) {
       auto start = std::chrono::steady_clock::now();
-      results[i] = buildRow(inputs, inputs.rows[i]);
+      results[i] = buildRow(fs, inputs, inputs.rows[i]);
       std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       std::lock_guard<std::mutex> hold(reportLock);
       ++done;
@@ -93,8 +93,7 @@ Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
   files[0] = {std::string(payload::kManifestName), Bytes(json.begin(), json.end())};
 
   for (const payload::AddedFile& added : payload::kAddedFiles) {
-    auto content =
-        platform::realFileSystem().readFile(platform::joinPath(inputs.docsDir, added.payloadName));
+    auto content = fs.readFile(platform::joinPath(inputs.docsDir, added.payloadName));
     if (!content) return content.error();
     files.push_back({std::string(added.payloadName), std::move(*content)});
   }

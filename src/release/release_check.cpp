@@ -75,10 +75,11 @@ std::vector<std::string> missingInputs(const ReleaseInputs& inputs) {
   return problems;
 }
 
-LoadedRelease loadRelease(const std::string& originalDir, const std::string& translatedDir,
-                          const std::string& rowsFile, const std::string& docsDir) {
+LoadedRelease loadRelease(platform::FileSystem& fs, const std::string& originalDir,
+                          const std::string& translatedDir, const std::string& rowsFile,
+                          const std::string& docsDir) {
   LoadedRelease release{{originalDir, translatedDir, docsDir, {}}, {}};
-  auto text = platform::realFileSystem().readFile(rowsFile);
+  auto text = fs.readFile(rowsFile);
   if (!text) {
     release.problems.push_back(text.text());
     return release;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "release/release_file.h"
 
 namespace vh::release {
@@ -39,9 +40,10 @@ struct LoadedRelease {
   std::vector<std::string> problems;
 };
 
-/// Reads and parses the release file `rowsFile` and checks the rows and the
-/// files they name (rowProblems() and missingInputs()).
-LoadedRelease loadRelease(const std::string& originalDir, const std::string& translatedDir,
-                          const std::string& rowsFile, const std::string& docsDir);
+/// Reads the release file `rowsFile` through `fs`, parses it and checks the
+/// rows and the files they name (rowProblems() and missingInputs()).
+LoadedRelease loadRelease(platform::FileSystem& fs, const std::string& originalDir,
+                          const std::string& translatedDir, const std::string& rowsFile,
+                          const std::string& docsDir);
 
 }  // namespace vh::release

@@ -176,6 +176,9 @@ TEST(PayloadCommandRefusal, OneLineStatusOneAndNothingWritten) {
     std::string error;  // after "vh-release: ", with the temporary folder as "@"
   };
   const std::vector<Case> cases = {
+      // The same line as the whole release gives.
+      {"original folder missing", [](SmallRelease& t) { fs::remove_all(t.root() / "orig"); },
+       "--original @/orig: No such file or directory"},
       {"missing original", [](SmallRelease& t) { fs::remove(t.root() / "orig/DATA/A.DAT"); },
        "missing file: @/orig/DATA/A.DAT"},
       {"missing translated target",
