@@ -54,9 +54,9 @@ void freeRoom(Session& session, const Game& game, UnsyncedFolders& unsynced) {
   }
 }
 
-// Puts one in-place original back unless its target already holds it (the
-// backup was verified, so equal bytes carry the original digest): such a
-// target needs no write and no room. A written original is on stable
+// Puts row `i`'s original back from its verified backup copy unless its
+// target already carried the original digest when the folder was looked at:
+// such a target needs no write and no room. A written original is on stable
 // storage, folder entry included, before the backup that holds its copy is
 // removed; that sync takes the folder's earlier removals with it.
 Status putBack(Session& session, const Game& game, std::size_t i, UnsyncedFolders& unsynced) {
