@@ -27,6 +27,7 @@ testing=(
   wine64                            # runs the Windows build's tests
   bzip2 pbzip2 bsdiff               # test oracles for the patch engine
   osslsigncode openssl              # signing a laid patcher in the e2e tests
+  util-linux                        # setpriv: the e2e tests' ordinary user
   unicode-data                      # source of the case-folding table
   clang-14 libclang-rt-14-dev       # fuzzing with sanitizers
   hyperfine time eatmydata tmux     # benchmarks and the interactive console check

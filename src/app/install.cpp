@@ -2,7 +2,7 @@
 // refuse an old backup, back up the originals, and only then write.
 #include <set>
 
-#include "app/files_in_use.h"
+#include "app/may_change.h"
 #include "app/names.h"
 #include "app/run.h"
 #include "bspatch/bspatch.h"
@@ -127,7 +127,7 @@ int installPatch(Session& session, const Game& game, bool backupInTheWay) {
   for (std::size_t i = 0; i < game.rows.size(); ++i) {
     replaced.push_back({game.rows[i].Target, destinationOf(game, i)});
   }
-  if (Status free = checkNoneInUse(session.fs, replaced); !free) return session.fail(free.text());
+  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, replaced))) return *stop;
 
   const std::string backupDir = platform::joinPath(game.gameDir, names::kBackupDir);
   session.print("\nBacking up your original files to " + std::string(names::kBackupDir) + " ...");

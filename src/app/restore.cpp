@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/files_in_use.h"
+#include "app/may_change.h"
 #include "app/names.h"
 #include "app/run.h"
 #include "gamefs/find_ci.h"
@@ -155,8 +155,9 @@ int restore(Session& session, const Game& game) {
     backupFiles.push_back({std::string(names::kBackupDir) + "/" + row.Source, saved.path});
   }
 
-  if (Status free = checkNoneInUse(session.fs, filesToChange(game, backupFiles)); !free) {
-    return session.fail(free.text());
+  if (auto stop =
+          stopBeforeFirstChange(session, changesTo(gameDir, filesToChange(game, backupFiles)))) {
+    return *stop;
   }
 
   UnsyncedFolders unsynced;

@@ -1,5 +1,6 @@
 // The services every step of a run uses: the game folder's file system, the
-// embedded store, the console, and the two ways a run ends.
+// embedded store, the console, the system's administrator rights, and the two
+// ways a run ends.
 #pragma once
 
 #include <optional>
@@ -21,15 +22,18 @@ std::string nothingChanged(std::string_view message, bool sameLine = false);
 class Session {
  public:
   Session(platform::FileSystem& fileSystem, platform::Console& console,
-          const payload::Store& payloadStore, bool noPause)
+          const payload::Store& payloadStore, bool noPause,
+          platform::Elevation& systemElevation = platform::realElevation())
       : fs(fileSystem),
         store(payloadStore),
+        elevation(systemElevation),
         console_(console),
         stdinLines_(console),
         noPause_(noPause) {}
 
   platform::FileSystem& fs;
   const payload::Store& store;
+  platform::Elevation& elevation;
 
   /// Prints a text and a line feed.
   void print(std::string_view line);

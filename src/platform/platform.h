@@ -52,6 +52,18 @@ struct DirEntry {
   std::uint64_t size = 0;  ///< a file's bytes; 0 for every other kind
 };
 
+/// What keeps this process from changing a file or a folder.
+enum class Refusal {
+  /// Nothing: it may change it, or it was refused for another reason (a
+  /// holder, a missing file), which the run meets as it goes.
+  None,
+  /// The user's rights: the system refused this user (an administrator, or
+  /// the owner, may be let through).
+  Rights,
+  /// Nobody here may change it: read-only media or file system.
+  ReadOnly,
+};
+
 /// File system operations, all on whole files. Tests substitute fakes. On
 /// Windows, a remove, a rename, a folder removal or the creation of a file
 /// that another program blocks for a moment is tried again for about 5
@@ -93,6 +105,15 @@ class FileSystem {
   /// scanner that keeps the file). False where a file in use can be replaced
   /// (POSIX), and for a file that can't be opened for another reason.
   virtual bool inUse(const std::string& path) = 0;
+
+  /// Whether this process may create and remove files in a folder: a probe
+  /// file is created there and removed, leaving nothing behind.
+  virtual Refusal mayWriteIn(const std::string& folder) = 0;
+
+  /// Whether this process may replace or remove a file (on Windows: open it
+  /// for deletion; on POSIX: its folder's rules). Another program holding it
+  /// is no refusal here (see inUse), nor is a missing file.
+  virtual Refusal mayRemove(const std::string& path) = 0;
 
   /// Renames a file, replacing an existing file at the destination ("rename").
   virtual Status rename(const std::string& from, const std::string& to) = 0;
@@ -174,6 +195,32 @@ Console& realConsole();
 /// output (UTF-16 to a console on Windows, bytes to a file or pipe); it reads
 /// nothing.
 Console& errorConsole();
+
+/// Administrator rights, which Windows gives a program after asking the user.
+class Elevation {
+ public:
+  virtual ~Elevation() = default;
+
+  /// Whether the system can start a program with administrator rights after
+  /// asking the user (Windows); false on POSIX.
+  virtual bool canAsk() = 0;
+
+  /// Whether this process has administrator rights.
+  virtual bool elevated() = 0;
+
+  /// Whether this process was started by its own request for administrator
+  /// rights, so that it never asks again.
+  virtual bool askedBefore() = 0;
+
+  /// Starts this same program, by its full path, with administrator rights
+  /// for the game folder once the user allows it, and waits for its end.
+  /// Gives its exit status, nothing when the user declined, or an error
+  /// ("run PROGRAM: MESSAGE") when it could not be started.
+  virtual Result<std::optional<int>> runElevated(const std::string& gameDir) = 0;
+};
+
+/// The system's elevation.
+Elevation& realElevation();
 
 /// The number of processors the program may run on (at least 1).
 unsigned processorCount();

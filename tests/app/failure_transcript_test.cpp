@@ -1,60 +1,17 @@
 // The whole output of runs whose file operations fail where a real disk
 // rarely fails on demand: creating the backup, writing it, putting an
 // original back, running out of room.
-#include <gtest/gtest.h>
-
-#include "app/run.h"
-#include "faulty_file_system.h"
-#include "platform/path.h"
-#include "sample_payload.h"
-#include "string_console.h"
-#include "tree.h"
+#include "sample_game_test.h"
+#include "sample_transcript.h"
 
 namespace vh {
 namespace {
 
-const std::string kHeader =
-    "Varnholt Multilingual Patch\n"
-    "===========================\n"
-    "English, Portuguese and Spanish. For the original v2.10 release.\n"
-    "\n"
-    "Game folder: ";
+const std::string& kHeader = test::kRunHeader;
 const std::string kBuilt =
-    "\nBuilding patched files (your game is not changed yet)...\n"
-    "  ok: VH.EXE\n  ok: DATA/FONTS.DAT\n  ok: DATA/PANELS.DAT\n  ok: DATA/SHAPES.DAT\n"
-    "  ok: DATA/TABLES.DAT\n  ok: DATA/SOUNDS.DAT\n  ok: DATA/MAPS.DAT\n  ok: SCRIPT/SCRIPT.IDX\n"
-    "  ok: SCRIPT/EnSCRIPT.DAT\n  ok: SCRIPT/PtSCRIPT.DAT\n  ok: SCRIPT/SpSCRIPT.DAT\n"
-    "  ok: SAVE/NEWGAME.SAV\n"
-    "\nBacking up your original files to VH-Multilingual-Backup ...\n";
+    test::kSampleBuilt + "\nBacking up your original files to VH-Multilingual-Backup ...\n";
 
-class FailureTranscript : public ::testing::Test {
- protected:
-  test::SamplePayload payload;
-  test::TempDir temp;
-  test::FaultyFileSystem faulty{platform::realFileSystem()};
-  std::string game = temp.str();
-
-  void SetUp() override { test::copyTree(test::sampleDir() / "original", temp.path()); }
-
-  std::string path(const std::string& relative) {
-    return platform::joinPath(game, platform::fromSlash(relative));
-  }
-
-  // Fails every operation of one kind on one path.
-  void failOn(const std::string& op, const std::string& target) {
-    faulty.failIf = [=](const std::string& o, const std::string& p) {
-      return o == op && p == target;
-    };
-  }
-
-  std::pair<int, std::string> run(const std::string& input) {
-    test::StringConsole console(input);
-    Session session(faulty, console, payload.store(), /*noPause=*/true);
-    int status =
-        runPatcher(session, {"patcher", game}, [] { return Result<std::string>(Error{"unused"}); });
-    return {status, console.output};
-  }
-};
+class FailureTranscript : public test::SampleGameTest {};
 
 TEST_F(FailureTranscript, BackupFolderCannotBeCreated) {
   failOn("mkdir", path("VH-Multilingual-Backup"));
@@ -145,13 +102,7 @@ TEST_F(FailureTranscript, FileInUseStopsTheRunBeforeAnyChange) {
   const std::string building = kBuilt.substr(0, kBuilt.find("\nBacking up"));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.restore ? "restore, " : "patch, ") + c.held);
-    faulty.failIf = nullptr;
-    std::filesystem::remove_all(temp.path());
-    test::copyTree(test::sampleDir() / "original", temp.path());
-    if (c.restore) {
-      ASSERT_EQ(run("").first, 0);
-    }
-    const test::Tree before = test::readTree(temp.path());
+    const test::Tree before = freshGame(c.restore);
     failOn("inUse", path(c.held));
     const std::string start =
         c.restore ? "\nThis game is already patched.\n"

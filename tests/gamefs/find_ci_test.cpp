@@ -48,6 +48,8 @@ class ListingFileSystem : public platform::FileSystem {
   Status remove(const std::string&) override { return Error{"unused"}; }
   Status removeTree(const std::string&) override { return Error{"unused"}; }
   bool inUse(const std::string&) override { return false; }
+  platform::Refusal mayWriteIn(const std::string&) override { return platform::Refusal::None; }
+  platform::Refusal mayRemove(const std::string&) override { return platform::Refusal::None; }
   Status rename(const std::string&, const std::string&) override { return Error{"unused"}; }
   Status syncDir(const std::string&) override { return Error{"unused"}; }
 

@@ -108,6 +108,16 @@ bool FaultyFileSystem::inUse(const std::string& path) {
   return inner_.inUse(path);
 }
 
+platform::Refusal FaultyFileSystem::mayWriteIn(const std::string& folder) {
+  if (failIf && failIf("mayWriteIn", folder)) return refusal;
+  return inner_.mayWriteIn(folder);
+}
+
+platform::Refusal FaultyFileSystem::mayRemove(const std::string& path) {
+  if (failIf && failIf("mayRemove", path)) return refusal;
+  return inner_.mayRemove(path);
+}
+
 Status FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   if (fails("rename", from)) return Error{"rename " + from + " " + to + ": injected failure"};
   const std::int64_t replaced = room_ ? sizeAt(to) : 0;

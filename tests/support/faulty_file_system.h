@@ -38,9 +38,13 @@ class FaultyFileSystem : public platform::FileSystem {
   const DurableTree& durable() const { return *durable_; }
 
   /// Fails every operation for which this returns true (by name and path);
-  /// a failed "inUse" says that another program holds the file, and is not
+  /// a failed "inUse" says that another program holds the file, a failed
+  /// "mayWriteIn" or "mayRemove" gives `refusal`; these three are not
   /// counted.
   std::function<bool(const std::string& op, const std::string& path)> failIf;
+
+  /// What a failed "mayWriteIn" or "mayRemove" gives.
+  platform::Refusal refusal = platform::Refusal::Rights;
 
   /// Whether flushes reach the disk; tests of logic switch them off for speed.
   bool flushes = true;
@@ -66,6 +70,8 @@ class FaultyFileSystem : public platform::FileSystem {
   Status remove(const std::string& path) override;
   Status removeTree(const std::string& path) override;
   bool inUse(const std::string& path) override;
+  platform::Refusal mayWriteIn(const std::string& folder) override;
+  platform::Refusal mayRemove(const std::string& path) override;
   Status rename(const std::string& from, const std::string& to) override;
   Status syncDir(const std::string& path) override;
 

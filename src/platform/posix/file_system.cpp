@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/descriptor_io.h"
+#include "platform/posix/may_change.h"
 #include "platform/posix/os_error.h"
 
 namespace vh::platform {
@@ -228,6 +229,10 @@ class PosixFileSystem final : public FileSystem {
   // A file that a program has open, even one running, can be removed and
   // renamed over.
   bool inUse(const std::string& /*path*/) override { return false; }
+
+  Refusal mayWriteIn(const std::string& folder) override { return posix::mayWriteIn(folder); }
+
+  Refusal mayRemove(const std::string& path) override { return posix::mayRemove(path); }
 
   Status rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) == 0) return {};

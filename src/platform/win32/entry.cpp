@@ -1,9 +1,11 @@
 // The process entry: the DLL search is restricted to the system folder, and
-// the command line arrives as UTF-16 and is handed to the program as UTF-8.
+// the command line arrives as UTF-16 and is handed to the program as UTF-8,
+// without the mark of a run started with administrator rights.
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/elevation.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
@@ -32,5 +34,6 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   args.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) args.push_back(vh::platform::win32::toUtf8(argv[i]));
+  vh::platform::win32::takeElevatedRunMarker(args);
   return vhProgramMain(args);
 }

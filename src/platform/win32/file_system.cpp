@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/win32/api_path.h"
 #include "platform/win32/busy_file.h"
+#include "platform/win32/may_change.h"
 #include "platform/win32/reparse_point.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
@@ -135,7 +136,8 @@ class Win32FileSystem final : public FileSystem {
     LARGE_INTEGER fileSize;
     if (!GetFileSizeEx(file.get(), &fileSize)) return pathError("read", path, GetLastError());
     const auto end = static_cast<std::uint64_t>(fileSize.QuadPart);
-    size = offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
+    size =
+        offset >= end ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
     Bytes data(size);
     std::size_t used = 0;
     while (used < size) {
@@ -261,6 +263,10 @@ class Win32FileSystem final : public FileSystem {
     if (!removed && first) first = removed;
     return first;
   }
+
+  Refusal mayWriteIn(const std::string& folder) override { return win32::mayWriteIn(folder); }
+
+  Refusal mayRemove(const std::string& path) override { return win32::mayRemove(path); }
 
   Status rename(const std::string& from, const std::string& to) override {
     const std::wstring wideFrom = apiPath(from);
