@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "app/digest.h"
 #include "gamefs/find_ci.h"
 #include "gamefs/write_file.h"
+#include "payload/digest.h"
 #include "payload/manifest.h"
 #include "platform/path.h"
 #include "platform/platform.h"
@@ -50,7 +50,7 @@ Bytes standIn(const Bytes& source, std::int64_t size) {
 }
 
 std::size_t hashed = 0;
-void hash(const Bytes& data) { hashed += sha(data)->size(); }
+void hash(const Bytes& data) { hashed += payload::sha(data)->size(); }
 
 int patchFloor(const std::vector<entry>& rows, const std::string& game) {
   std::map<std::string, Bytes> originals;

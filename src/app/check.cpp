@@ -1,10 +1,9 @@
-// Start-up and the game check: which of the three cases this folder is.
-#include <algorithm>
-
-#include "app/digest.h"
+// Start-up and the game check: the folder is looked at once, its state
+// decided by classify, and the run goes where that state leads.
+#include "app/folder_state.h"
 #include "app/names.h"
+#include "app/observe.h"
 #include "app/run.h"
-#include "gamefs/find_ci.h"
 #include "platform/path.h"
 #include "text/text.h"
 
@@ -18,67 +17,12 @@ constexpr std::string_view kBanner =
     "\n";
 
 // Asks whether to restore; anything but R ends the run at once, unpaused.
-int offerRestore(Session& session, const std::string& gameDir, const std::vector<entry>& rows) {
+int offerRestore(Session& session, const Game& game) {
   session.write(
       "Type R and press Enter to restore the original files, or just press Enter to quit: ");
   std::optional<std::string> answer = session.readLine();
-  if (answer && text::equalFold(text::trimSpace(*answer), "R")) {
-    return restore(session, gameDir, rows);
-  }
+  if (answer && text::equalFold(text::trimSpace(*answer), "R")) return restore(session, game);
   return 0;
-}
-
-int alreadyPatched(Session& session, const Game& game) {
-  session.print("\nThis game is already patched.");
-  if (!findCI(session.fs, game.gameDir, names::kBackupDir).found) {
-    session.print("No backup folder was found, so there is nothing to restore.");
-    return session.finish(0);
-  }
-  return offerRestore(session, game.gameDir, game.rows);
-}
-
-int partlyPatched(Session& session, const Game& game) {
-  session.print("\nThis game is only partly patched: an earlier run stopped before it finished.");
-  return offerRestore(session, game.gameDir, game.rows);
-}
-
-// Reads each distinct source once; a source that is not found is marked
-// absent and listed as missing.
-Status readOriginals(Session& session, Game& game, std::vector<std::string>& missing) {
-  for (const entry& row : game.rows) {
-    if (game.originals.count(row.Source) != 0) continue;
-    FoundPath found = findCI(session.fs, game.gameDir, row.Source);
-    if (!found.found) {
-      missing.push_back(row.Source);
-      game.originals.emplace(row.Source, std::nullopt);
-      continue;
-    }
-    auto content = session.fs.readFile(found.path);
-    if (!content) return Error{"cannot read " + row.Source + ": " + content.text()};
-    auto digest = sha(*content);
-    if (!digest) return Error{digest.text() + "\nNothing was changed."};
-    game.sourceDigests.emplace(row.Source, std::move(*digest));
-    game.originals.emplace(row.Source, std::move(*content));
-    game.foundPaths.emplace(row.Source, std::move(found.path));
-  }
-  return {};
-}
-
-// A row counts as patched when its target is found, reads, and carries its
-// patched digest (a digest that can't be computed matches nothing). An
-// in-place target is the very file read as its source, so the digest already
-// taken of it serves.
-bool targetIsPatched(Session& session, const Game& game, const entry& row) {
-  if (row.inPlace()) {
-    auto digest = game.sourceDigests.find(row.Source);
-    if (digest != game.sourceDigests.end()) return digest->second == row.DstSha;
-  }
-  FoundPath found = findCI(session.fs, game.gameDir, row.Target);
-  if (!found.found) return false;
-  auto content = session.fs.readFile(found.path);
-  if (!content) return false;
-  auto digest = sha(*content);
-  return digest && *digest == row.DstSha;
 }
 
 }  // namespace
@@ -97,49 +41,45 @@ int runPatcher(Session& session, const std::vector<std::string>& args,
   }
   session.print("Game folder: " + game.gameDir);
 
-  auto manifestText = session.store.read("data/manifest.json");
+  auto manifestText = session.store.read(payload::storeName(payload::kManifestName));
   auto rows = decodeManifest(manifestText ? *manifestText : ByteView());
   if (!rows) return session.fail("internal manifest damaged");
   game.rows = std::move(*rows);
 
-  if (!findCI(session.fs, game.gameDir, names::kGameExe).found) {
-    // The executable's own replacement may have stopped between its removal
-    // and its rename.
-    if (isPartlyPatched(session, game.gameDir, game.rows)) return partlyPatched(session, game);
-    return session.fail(
-        "VH.EXE was not found in this folder.\n"
-        "Put this program inside your Varnholt folder (next to VH.EXE) and run it again.");
+  if (Status looked = observeGame(session.fs, game); !looked) return session.fail(looked.text());
+
+  const Classification found = classify(game.rows, game.seen);
+  switch (found.state) {
+    case FolderState::NotAGame:
+      return session.fail(
+          "VH.EXE was not found in this folder.\n"
+          "Put this program inside your Varnholt folder (next to VH.EXE) and run it again.");
+    case FolderState::PartlyPatched:
+      session.print(
+          "\nThis game is only partly patched: an earlier run stopped before it finished.");
+      return offerRestore(session, game);
+    case FolderState::Patched:
+      session.print("\n" + std::string(payload::kAlreadyPatchedLine));
+      return offerRestore(session, game);
+    case FolderState::PatchedWithoutBackup:
+      session.print("\n" + std::string(payload::kAlreadyPatchedLine));
+      session.print("No backup folder was found, so there is nothing to restore.");
+      return session.finish(0);
+    case FolderState::Unsupported:
+      session.print(
+          "\nThis copy of Varnholt is not the original v2.10 release this patch supports.");
+      for (const std::string& source : found.missing) session.print("  missing:         " + source);
+      for (const std::string& source : found.unrecognised) {
+        session.print("  not recognised:  " + source);
+      }
+      session.print(nothingChanged(""));
+      return session.finish(1);
+    case FolderState::Original:
+      return installPatch(session, game, /*backupInTheWay=*/false);
+    case FolderState::OriginalBesideBackup:
+      return installPatch(session, game, /*backupInTheWay=*/true);
   }
-
-  std::vector<std::string> missing;
-  if (Status read = readOriginals(session, game, missing); !read) {
-    return session.fail(read.text());
-  }
-
-  const bool patched = std::all_of(game.rows.begin(), game.rows.end(), [&](const entry& row) {
-    return targetIsPatched(session, game, row);
-  });
-  if (patched) return alreadyPatched(session, game);
-
-  std::vector<std::string> unrecognised;
-  for (const entry& row : game.rows) {
-    auto digest = game.sourceDigests.find(row.Source);
-    if (digest == game.sourceDigests.end() || digest->second == row.SrcSha) continue;
-    if (std::find(unrecognised.begin(), unrecognised.end(), row.Source) == unrecognised.end()) {
-      unrecognised.push_back(row.Source);
-    }
-  }
-
-  if (isPartlyPatched(session, game.gameDir, game.rows)) return partlyPatched(session, game);
-
-  if (!missing.empty() || !unrecognised.empty()) {
-    session.print("\nThis copy of Varnholt is not the original v2.10 release this patch supports.");
-    for (const std::string& source : missing) session.print("  missing:         " + source);
-    for (const std::string& source : unrecognised) session.print("  not recognised:  " + source);
-    session.print("\nNothing was changed.");
-    return session.finish(1);
-  }
-  return installPatch(session, game);
+  return session.fail("internal error: unknown folder state");
 }
 
 }  // namespace vh

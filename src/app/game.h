@@ -1,4 +1,5 @@
-// What a run learns about the game folder before it changes anything.
+// What a run learns about the game folder before it changes anything: every
+// file a row names, found, read and hashed once.
 #pragma once
 
 #include <map>
@@ -11,16 +12,50 @@
 
 namespace vh {
 
-/// The game folder, the manifest's rows and the originals read from it.
+/// What was found at one manifest path.
+struct Seen {
+  std::string path;  ///< where findCI found it; empty when nothing was found
+  /// The digest of a file that was found and read, when it could be computed.
+  std::optional<std::string> digest;
+  /// Why a found file has no digest: the system can compute none (empty when
+  /// the file did not read or was not hashed).
+  std::string digestError;
+  /// Why a found file did not read (empty when it read or was not read).
+  std::string readError;
+
+  bool found() const { return !path.empty(); }
+};
+
+/// What was found for one manifest row.
+struct RowSeen {
+  Seen source;  ///< the file at Source; for an in-place row also its target
+  Seen target;  ///< a derived row's target (an in-place row's is `source`)
+  Seen temp;    ///< the temporary file beside the target, hashed for an in-place row
+  Seen backup;  ///< an in-place row's copy in the backup folder
+
+  /// The row's target: the source itself for an in-place row.
+  const Seen& targetOf(const entry& row) const { return row.inPlace() ? source : target; }
+};
+
+/// What was found in the game folder, one RowSeen per manifest row.
+struct FolderSeen {
+  bool gameExe = false;        ///< VH.EXE is there
+  std::string backupDir;       ///< the backup folder as found; empty when there is none
+  bool anythingAdded = false;  ///< a file or folder the patch adds besides the targets
+  std::vector<RowSeen> rows;
+  /// Each added file (payload::kAddedFiles, in order) as found.
+  std::vector<Seen> added;
+};
+
+/// The game folder, the manifest's rows and what was found for them.
 struct Game {
   std::string gameDir;
   std::vector<entry> rows;
-  /// Keyed by Source as the manifest spells it; nothing when it is absent.
-  std::map<std::string, std::optional<Bytes>> originals;
-  /// Keyed by Source: the path findCI resolved, for sources that were read.
-  std::map<std::string, std::string> foundPaths;
-  /// Keyed by Source: the digest of each original that was read.
-  std::map<std::string, std::string> sourceDigests;
+  FolderSeen seen;
+  /// Keyed by Source as the manifest spells it: each source that was read.
+  std::map<std::string, Bytes> originals;
+  /// Keyed by Source: each backup copy that carries its original digest.
+  std::map<std::string, Bytes> backups;
 };
 
 }  // namespace vh

@@ -2,13 +2,12 @@
 // refuse an old backup, back up the originals, and only then write.
 #include <set>
 
-#include "app/digest.h"
 #include "app/may_change.h"
 #include "app/names.h"
 #include "app/run.h"
 #include "bspatch/bspatch.h"
-#include "gamefs/find_ci.h"
 #include "gamefs/write_file.h"
+#include "payload/digest.h"
 #include "platform/path.h"
 
 namespace vh {
@@ -20,10 +19,11 @@ std::string backupPathOf(const std::string& backupDir, const std::string& source
   return platform::joinPath(backupDir, platform::fromSlash(source));
 }
 
-// Where a row's new file goes: over its source in place, or beside the
+// Where row `i`'s new file goes: over its source in place, or beside the
 // source as found on disk under the last element of the target.
-std::string destinationOf(const Game& game, const entry& row) {
-  const std::string& sourcePath = game.foundPaths.at(row.Source);
+std::string destinationOf(const Game& game, std::size_t i) {
+  const entry& row = game.rows[i];
+  const std::string& sourcePath = game.seen.rows[i].source.path;
   if (row.inPlace()) return sourcePath;
   std::string_view name = row.Target;
   name = name.substr(name.rfind('/') + 1);
@@ -41,39 +41,43 @@ Status writeBackup(Session& session, const Game& game, const std::string& backup
     const std::string path = backupPathOf(backupDir, row.Source);
     const std::string parent = platform::dirPart(path);
     if (Status made = session.fs.makeDirs(parent); !made) {
-      return Error{"cannot create backup folder: " + made.text() + "\nNothing was changed."};
+      return Error{nothingChanged("cannot create backup folder: " + made.text())};
     }
     for (std::string folder = parent; folders.insert(folder).second;
          folder = platform::dirPart(folder)) {
       if (folder.size() <= backupDir.size()) break;
     }
-    const Bytes& content = *game.originals.at(row.Source);
+    const Bytes& content = game.originals.at(row.Source);
     if (Status written = session.fs.writeFile(path, content, {.exclusive = false, .flush = true});
         !written) {
-      return Error{"cannot write backup: " + written.text() + "\nNothing was changed."};
+      return Error{nothingChanged("cannot write backup: " + written.text())};
     }
   }
   for (const std::string& folder : folders) {
     if (Status synced = session.fs.syncDir(folder); !synced) {
-      return Error{"cannot write backup: " + synced.text() + "\nNothing was changed."};
+      return Error{nothingChanged("cannot write backup: " + synced.text())};
     }
   }
   return {};
 }
 
-// The language list and the documents; failures here are not reported.
+// The game folder's path of a file the patch adds.
+std::string addedPathOf(const std::string& gameDir, const payload::AddedFile& added) {
+  return platform::joinPath(gameDir, platform::fromSlash(added.gamePath));
+}
+
+// The files the patch adds besides the targets (the language list and the
+// documents); failures here are not reported.
 void writeExtras(Session& session, const std::string& gameDir) {
-  auto embedded = [&](std::string_view name) {
-    auto content = session.store.read("data/" + std::string(name));
-    return content ? std::move(*content) : Bytes();
-  };
-  (void)writeFile(session.fs, platform::joinPath(gameDir, names::kLanguageList),
-                  embedded("LANGUAGE.TXT"));
-  (void)writeFile(session.fs, platform::joinPath(gameDir, names::kReadme), embedded("README.txt"));
-  const std::string docs = platform::joinPath(gameDir, names::kDocsDir);
-  (void)session.fs.makeDirs(docs);
-  for (std::string_view name : names::kDocs) {
-    (void)writeFile(session.fs, platform::joinPath(docs, name), embedded(name));
+  std::string folderMade = gameDir;
+  for (const payload::AddedFile& added : payload::kAddedFiles) {
+    const std::string path = addedPathOf(gameDir, added);
+    if (const std::string folder = platform::dirPart(path); folder != folderMade) {
+      (void)session.fs.makeDirs(folder);
+      folderMade = folder;
+    }
+    auto content = session.store.read(payload::storeName(added.payloadName));
+    (void)writeFile(session.fs, path, content ? std::move(*content) : Bytes());
   }
 }
 
@@ -83,38 +87,46 @@ void writeExtras(Session& session, const std::string& gameDir) {
 // next run refuses. A failure is not reported: every file is written, and the
 // closing lines have nothing to add about it.
 void syncInstalled(Session& session, const Game& game) {
-  std::set<std::string> folders{game.gameDir, platform::joinPath(game.gameDir, names::kDocsDir)};
-  for (const entry& row : game.rows) folders.insert(platform::dirPart(destinationOf(game, row)));
+  std::set<std::string> folders{game.gameDir};
+  for (const payload::AddedFile& added : payload::kAddedFiles) {
+    folders.insert(platform::dirPart(addedPathOf(game.gameDir, added)));
+  }
+  for (std::size_t i = 0; i < game.rows.size(); ++i) {
+    folders.insert(platform::dirPart(destinationOf(game, i)));
+  }
   for (const std::string& folder : folders) (void)session.fs.syncDir(folder);
 }
 
 }  // namespace
 
-int installPatch(Session& session, const Game& game) {
+int installPatch(Session& session, const Game& game, bool backupInTheWay) {
   session.print("\nBuilding patched files (your game is not changed yet)...");
   std::vector<Bytes> builtFiles;
   builtFiles.reserve(game.rows.size());
   for (const entry& row : game.rows) {
-    auto patch = session.store.read("data/" + row.Patch);
+    auto patch = session.store.read(payload::storeName(row.Patch));
     if (!patch) return session.fail("internal patch data missing for " + row.Target);
-    auto built = bspatch(*game.originals.at(row.Source), *patch);
-    auto digest = built ? sha(*built) : Result<std::string>(std::string());
-    if (!digest) return session.fail(digest.text() + "\nNothing was changed.");
+    auto built = bspatch(game.originals.at(row.Source), *patch);
+    auto digest = built ? payload::sha(*built) : Result<std::string>(std::string());
+    if (!digest) return session.fail(nothingChanged(digest.text()));
     if (!built || *digest != row.DstSha) {
-      return session.fail("could not build " + row.Target + ". Nothing was changed.");
+      return session.fail(nothingChanged("could not build " + row.Target + ".", true));
     }
     builtFiles.push_back(std::move(*built));
     session.print("  ok: " + row.Target);
   }
 
-  if (findCI(session.fs, game.gameDir, names::kBackupDir).found) {
-    return session.fail("a " + std::string(names::kBackupDir) +
-                        " folder already exists here. Move or delete it and run again. Nothing "
-                        "was changed.");
+  if (backupInTheWay) {
+    return session.fail(nothingChanged("a " + std::string(names::kBackupDir) +
+                                           " folder already exists here. Move or delete it and "
+                                           "run again.",
+                                       true));
   }
 
   std::vector<FileToChange> replaced;
-  for (const entry& row : game.rows) replaced.push_back({row.Target, destinationOf(game, row)});
+  for (std::size_t i = 0; i < game.rows.size(); ++i) {
+    replaced.push_back({game.rows[i].Target, destinationOf(game, i)});
+  }
   if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, replaced))) return *stop;
 
   const std::string backupDir = platform::joinPath(game.gameDir, names::kBackupDir);
@@ -126,7 +138,7 @@ int installPatch(Session& session, const Game& game) {
   session.print("Installing...");
   for (std::size_t i = 0; i < game.rows.size(); ++i) {
     const entry& row = game.rows[i];
-    if (Status written = writeFile(session.fs, destinationOf(game, row), builtFiles[i]); !written) {
+    if (Status written = writeFile(session.fs, destinationOf(game, i), builtFiles[i]); !written) {
       return session.fail("cannot write " + row.Target + ": " + written.text() +
                           "\nRun this program again and choose R to restore, or copy the files "
                           "back from " +
@@ -136,7 +148,7 @@ int installPatch(Session& session, const Game& game) {
   writeExtras(session, game.gameDir);
   syncInstalled(session, game);
 
-  session.print("\nDone. The game is patched.");
+  session.print("\n" + std::string(payload::kPatchedLine));
   session.print("Start a NEW game; saves made before patching will not match.");
   session.print("Languages:   vh -lan PT   (Portuguese)     vh -lan SP   (Spanish)");
   session.print("See " + std::string(names::kReadme) +

@@ -33,14 +33,13 @@ std::optional<Refused> firstRefused(platform::FileSystem& fs, const RunChanges& 
 int refuseWithoutAsking(Session& session, const Refused& refused) {
   const std::string folder = refused.folder ? refused.path : platform::dirPart(refused.path);
   if (refused.kind == platform::Refusal::ReadOnly) {
-    return session.fail("the files in " + folder +
-                        " can't be changed: they are on a read-only disk.\n"
-                        "Copy the game to a folder of your own and run this program there.\n"
-                        "Nothing was changed.");
+    return session.fail(
+        nothingChanged("the files in " + folder +
+                       " can't be changed: they are on a read-only disk.\n"
+                       "Copy the game to a folder of your own and run this program there."));
   }
-  return session.fail("this user may not change the files in " + folder +
-                      ".\nRun this program as the user who owns the game folder.\n"
-                      "Nothing was changed.");
+  return session.fail(nothingChanged("this user may not change the files in " + folder +
+                                     ".\nRun this program as the user who owns the game folder."));
 }
 
 }  // namespace
@@ -76,21 +75,19 @@ std::optional<int> stopBeforeFirstChange(Session& session, const RunChanges& cha
     auto absolute = platform::absolutePath(changes.gameDir);
     auto ran = elevation.runElevated(absolute ? *absolute : changes.gameDir);
     if (!ran) {
-      return session.fail("could not ask Windows for permission: " + ran.text() +
-                          "\nNothing was changed.");
+      return session.fail(nothingChanged("could not ask Windows for permission: " + ran.text()));
     }
     if (!*ran) {
       return session.fail(
-          "you did not allow this program to change the game folder.\nNothing was changed.");
+          nothingChanged("you did not allow this program to change the game folder."));
     }
     return session.finish(**ran);
   }
-  return session.fail(refused->path +
-                      " is protected.\n"
-                      "Windows did not let even an administrator change it: copy the game to a "
-                      "folder of your own and run this program there, or allow this program in "
-                      "your ransomware protection.\n"
-                      "Nothing was changed.");
+  return session.fail(nothingChanged(
+      refused->path +
+      " is protected.\n"
+      "Windows did not let even an administrator change it: copy the game to a folder of your own "
+      "and run this program there, or allow this program in your ransomware protection."));
 }
 
 }  // namespace vh

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <set>
 
-#include "app/digest.h"
 #include "app/may_change.h"
 #include "app/names.h"
 #include "app/run.h"
@@ -18,22 +17,14 @@ namespace {
 // when the target has vanished, its folder, since the backup is about to go
 // and an original must never be lost.
 Result<std::string> missingTargetPath(Session& session, const std::string& gameDir,
-                                      const entry& row) {
-  FoundPath temp = findCI(session.fs, gameDir, temporaryPathOf(row.Target));
-  if (temp.found) return temp.path.substr(0, temp.path.size() - kTempSuffix.size());
+                                      const entry& row, const RowSeen& seen) {
+  const Seen& temp = seen.temp;
+  if (temp.found()) return temp.path.substr(0, temp.path.size() - kTempSuffix.size());
   const std::size_t slash = row.Target.rfind('/');
   if (slash == std::string::npos) return platform::joinPath(gameDir, row.Target);
   FoundPath folder = findCI(session.fs, gameDir, row.Target.substr(0, slash));
   if (!folder.found) return Error{"its folder was not found"};
   return platform::joinPath(folder.path, row.Target.substr(slash + 1));
-}
-
-// The files the install adds besides the targets, as paths under the game
-// folder with "/" between elements.
-std::vector<std::string> extraFiles() {
-  const std::string docs = std::string(names::kDocsDir) + "/";
-  return {std::string(names::kLanguageList), std::string(names::kReadme),
-          docs + std::string(names::kDocs[0]), docs + std::string(names::kDocs[1])};
 }
 
 // Folders holding removals that are not yet on stable storage.
@@ -45,42 +36,42 @@ using UnsyncedFolders = std::set<std::string>;
 // derived targets, of which the backup holds no copy. The temporary file of
 // an in-place target that is not there stays: it stands in for that target.
 // Failures are ignored; what remains keeps the backup (somethingAddedRemains).
-void freeRoom(Session& session, const std::string& gameDir, const std::vector<entry>& rows,
-              UnsyncedFolders& unsynced) {
+void freeRoom(Session& session, const Game& game, UnsyncedFolders& unsynced) {
   auto removeNoting = [&](const std::string& path) {
     if (session.fs.remove(path)) unsynced.insert(platform::dirPart(path));
   };
-  for (const entry& row : rows) {
-    FoundPath target = findCI(session.fs, gameDir, row.Target);
-    if (!row.inPlace() && target.found) removeNoting(target.path);
-    if (!row.inPlace() || target.found) {
-      FoundPath temp = findCI(session.fs, gameDir, temporaryPathOf(row.Target));
-      if (temp.found) removeNoting(temp.path);
-    }
+  for (std::size_t i = 0; i < game.rows.size(); ++i) {
+    const entry& row = game.rows[i];
+    const Seen& target = game.seen.rows[i].targetOf(row);
+    const Seen& temp = game.seen.rows[i].temp;
+    if (!row.inPlace() && target.found()) removeNoting(target.path);
+    if ((!row.inPlace() || target.found()) && temp.found()) removeNoting(temp.path);
   }
-  for (const std::string& extra : extraFiles()) {
+  for (const payload::AddedFile& added : payload::kAddedFiles) {
     // The game folder is synced in any case, and the docs folder goes whole.
-    (void)session.fs.remove(temporaryPathOf(platform::joinPath(gameDir, extra)));
+    (void)session.fs.remove(
+        temporaryPathOf(platform::joinPath(game.gameDir, platform::fromSlash(added.gamePath))));
   }
 }
 
-// Puts one in-place original back unless its target already holds it (the
-// backup was verified, so equal bytes carry the original digest): such a
-// target needs no write and no room. A written original is on stable
+// Puts row `i`'s original back from its verified backup copy unless its
+// target already carried the original digest when the folder was looked at:
+// such a target needs no write and no room. A written original is on stable
 // storage, folder entry included, before the backup that holds its copy is
 // removed; that sync takes the folder's earlier removals with it.
-Status putBack(Session& session, const std::string& gameDir, const entry& row,
-               const Bytes& original, UnsyncedFolders& unsynced) {
+Status putBack(Session& session, const Game& game, std::size_t i, UnsyncedFolders& unsynced) {
+  const entry& row = game.rows[i];
+  const Seen& target = game.seen.rows[i].source;
   std::string destination;
-  if (FoundPath target = findCI(session.fs, gameDir, row.Target); target.found) {
-    auto current = session.fs.readFile(target.path);
-    if (current && *current == original) return {};
-    destination = std::move(target.path);
+  if (target.found()) {
+    if (target.digest == row.SrcSha) return {};
+    destination = target.path;
   } else {
-    auto missing = missingTargetPath(session, gameDir, row);
+    auto missing = missingTargetPath(session, game.gameDir, row, game.seen.rows[i]);
     if (!missing) return missing.status();
     destination = std::move(*missing);
   }
+  const Bytes& original = game.backups.at(row.Source);
   Status written = writeFile(session.fs, destination, original);
   if (!written) return written;
   const std::string folder = platform::dirPart(destination);
@@ -90,31 +81,35 @@ Status putBack(Session& session, const std::string& gameDir, const entry& row,
 }
 
 // Every file the restore will write over or remove, backup files last, as
-// found now.
-std::vector<FileToChange> filesToChange(Session& session, const std::string& gameDir,
-                                        const std::vector<entry>& rows,
+// found when the folder was looked at.
+std::vector<FileToChange> filesToChange(const Game& game,
                                         const std::vector<FileToChange>& backupFiles) {
   std::vector<FileToChange> files;
-  for (const entry& row : rows) {
-    if (FoundPath target = findCI(session.fs, gameDir, row.Target); target.found) {
-      files.push_back({row.Target, std::move(target.path)});
+  for (std::size_t i = 0; i < game.rows.size(); ++i) {
+    const entry& row = game.rows[i];
+    if (const Seen& target = game.seen.rows[i].targetOf(row); target.found()) {
+      files.push_back({row.Target, target.path});
     }
   }
-  for (const std::string& extra : extraFiles()) {
-    if (FoundPath found = findCI(session.fs, gameDir, extra); found.found) {
-      files.push_back({extra, std::move(found.path)});
+  for (std::size_t i = 0; i < game.seen.added.size(); ++i) {
+    if (const Seen& added = game.seen.added[i]; added.found()) {
+      files.push_back({std::string(payload::kAddedFiles[i].gamePath), added.path});
     }
   }
   files.insert(files.end(), backupFiles.begin(), backupFiles.end());
   return files;
 }
 
-// Removes what the patch added besides the targets; failures are ignored.
+// Removes what the patch added besides the targets: the files in the game
+// folder, and the folder of the others whole; failures are ignored.
 void removeExtras(Session& session, const std::string& gameDir) {
-  for (std::string_view name : {names::kLanguageList, names::kReadme}) {
-    (void)session.fs.remove(platform::joinPath(gameDir, name));
+  for (std::string_view name : payload::addedTopLevel()) {
+    const bool isFile =
+        std::any_of(std::begin(payload::kAddedFiles), std::end(payload::kAddedFiles),
+                    [&](const payload::AddedFile& file) { return file.gamePath == name; });
+    const std::string path = platform::joinPath(gameDir, name);
+    (void)(isFile ? session.fs.remove(path) : session.fs.removeTree(path));
   }
-  (void)session.fs.removeTree(platform::joinPath(gameDir, names::kDocsDir));
 }
 
 // Whether anything the patch added is still there. While it is, the backup
@@ -129,7 +124,7 @@ bool somethingAddedRemains(Session& session, const std::string& gameDir,
       return true;
     }
   }
-  for (std::string_view name : {names::kLanguageList, names::kReadme, names::kDocsDir}) {
+  for (std::string_view name : payload::addedTopLevel()) {
     if (findCI(session.fs, gameDir, name).found) return true;
   }
   return false;
@@ -137,45 +132,44 @@ bool somethingAddedRemains(Session& session, const std::string& gameDir,
 
 }  // namespace
 
-int restore(Session& session, const std::string& gameDir, const std::vector<entry>& rows) {
-  const std::string backupDir = findCI(session.fs, gameDir, names::kBackupDir).path;
+int restore(Session& session, const Game& game) {
+  const std::string& gameDir = game.gameDir;
+  const std::vector<entry>& rows = game.rows;
+  const std::string& backupDir = game.seen.backupDir;
   session.print("\nRestoring original files...");
 
-  // The whole backup is verified before anything changes.
-  std::map<std::string, Bytes> savedOriginals;
+  // The whole backup is verified before anything changes; the look at the
+  // folder read and hashed it.
   std::vector<FileToChange> backupFiles;
-  for (const entry& row : rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const entry& row = rows[i];
     if (!row.inPlace()) continue;
-    FoundPath saved = findCI(session.fs, backupDir, row.Source);
-    if (!saved.found) {
-      return session.fail("backup of " + row.Source + " is missing. Nothing was changed.");
+    const Seen& saved = game.seen.rows[i].backup;
+    if (!saved.found()) {
+      return session.fail(nothingChanged("backup of " + row.Source + " is missing.", true));
     }
-    auto content = session.fs.readFile(saved.path);
-    auto digest = content ? sha(*content) : Result<std::string>(std::string());
-    if (!digest) return session.fail(digest.text() + "\nNothing was changed.");
-    if (!content || *digest != row.SrcSha) {
-      return session.fail("backup of " + row.Source + " is damaged. Nothing was changed.");
+    if (!saved.digestError.empty()) return session.fail(nothingChanged(saved.digestError));
+    if (saved.digest != row.SrcSha) {
+      return session.fail(nothingChanged("backup of " + row.Source + " is damaged.", true));
     }
-    savedOriginals[row.Source] = std::move(*content);
     backupFiles.push_back({std::string(names::kBackupDir) + "/" + row.Source, saved.path});
   }
 
-  if (auto stop = stopBeforeFirstChange(
-          session, changesTo(gameDir, filesToChange(session, gameDir, rows, backupFiles)))) {
+  if (auto stop =
+          stopBeforeFirstChange(session, changesTo(gameDir, filesToChange(game, backupFiles)))) {
     return *stop;
   }
 
   UnsyncedFolders unsynced;
-  freeRoom(session, gameDir, rows, unsynced);
+  freeRoom(session, game, unsynced);
 
   // Backwards through the install's order: each original goes back into a
   // folder that holds no more than it did when the install replaced it, so
   // the room the install had then is there again.
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-    if (!row->inPlace()) continue;
-    if (Status put = putBack(session, gameDir, *row, savedOriginals.at(row->Source), unsynced);
-        !put) {
-      return session.fail("cannot restore " + row->Source + ": " + put.text());
+  for (std::size_t i = rows.size(); i-- > 0;) {
+    if (!rows[i].inPlace()) continue;
+    if (Status put = putBack(session, game, i, unsynced); !put) {
+      return session.fail("cannot restore " + rows[i].Source + ": " + put.text());
     }
   }
 
@@ -192,7 +186,7 @@ int restore(Session& session, const std::string& gameDir, const std::vector<entr
     (void)session.fs.removeTree(backupDir);
     (void)session.fs.syncDir(gameDir);  // done means done, after a power cut too
   }
-  session.print("Done. Your original game is back.");
+  session.print(payload::kRestoredLine);
   return session.finish(0);
 }
 

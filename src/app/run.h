@@ -17,15 +17,12 @@ namespace vh {
 int runPatcher(Session& session, const std::vector<std::string>& args,
                const std::function<Result<std::string>()>& exePath);
 
-/// Builds, backs up and installs the patch into a supported game.
-int installPatch(Session& session, const Game& game);
+/// Builds, backs up and installs the patch into a supported game; refuses
+/// after building when a backup folder is in the way.
+int installPatch(Session& session, const Game& game, bool backupInTheWay);
 
-/// Puts the originals back from the backup folder and removes what the patch
-/// added.
-int restore(Session& session, const std::string& gameDir, const std::vector<entry>& rows);
-
-/// Whether an interrupted install or restore left this folder between the
-/// original and the patched game, with a complete backup to return to.
-bool isPartlyPatched(Session& session, const std::string& gameDir, const std::vector<entry>& rows);
+/// Puts the originals back from the backup folder found in the game and
+/// removes what the patch added.
+int restore(Session& session, const Game& game);
 
 }  // namespace vh

@@ -2,6 +2,10 @@
 
 namespace vh {
 
+std::string nothingChanged(std::string_view message, bool sameLine) {
+  return std::string(message) + (sameLine ? " " : "\n") + "Nothing was changed.";
+}
+
 void Session::print(std::string_view line) {
   std::string text(line);
   text.push_back('\n');

@@ -13,6 +13,11 @@
 
 namespace vh {
 
+/// `message` followed by "Nothing was changed.", the words that end every
+/// message after which the game folder is as it was: on a line of its own,
+/// or after a space when `sameLine`.
+std::string nothingChanged(std::string_view message, bool sameLine = false);
+
 /// One run's services. `finish` and `fail` give the exit status to return.
 class Session {
  public:

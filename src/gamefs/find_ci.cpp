@@ -26,9 +26,10 @@ FoundPath findCI(platform::FileSystem& fs, std::string_view base, std::string_vi
     if (!canMatch(element)) return {};
     auto names = fs.listDir(current);
     if (!names) return {};
+    const std::string key = text::foldKey(element);
     const std::string* match = nullptr;
     for (const std::string& name : *names) {
-      if (text::equalFold(name, element)) {
+      if (text::foldKey(name) == key) {
         match = &name;
         break;
       }

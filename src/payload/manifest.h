@@ -22,9 +22,17 @@ struct entry {
   std::int64_t DstSize = 0;
 
   bool inPlace() const { return Target == Source; }
+  bool operator==(const entry&) const = default;
 };
 
 /// Decodes the manifest's JSON text into its rows, in order.
 Result<std::vector<entry>> decodeManifest(ByteView json);
+
+/// The manifest's text, as the release tool writes it: rows in the given
+/// order, one key per line, keys in the order target, source, patch, srcSha,
+/// dstSha, dstSize; ends with a line feed. Texts must be valid UTF-8; they
+/// are written as they are, with quotes, backslashes and control characters
+/// escaped. decodeManifest reads the rows back.
+std::string encodeManifest(const std::vector<entry>& rows);
 
 }  // namespace vh

@@ -7,36 +7,44 @@
 #include <optional>
 #include <thread>
 
+#include "payload/digest.h"
+#include "payload/manifest.h"
+#include "payload/names.h"
 #include "platform/path.h"
 #include "platform/platform.h"
 #include "release/bsdiff_writer.h"
-#include "release/manifest_writer.h"
 #include "release/patch_check.h"
-#include "release/sha256_hex.h"
 
 namespace vh::release {
 namespace {
 
 // One row's part of the payload.
 struct RowResult {
-  ManifestRow manifest;
+  entry manifest;
   Bytes patch;
 };
 
-Result<RowResult> buildRow(const ReleaseInputs& inputs, const ReleaseRow& row) {
-  platform::FileSystem& fs = platform::realFileSystem();
+Result<RowResult> buildRow(platform::FileSystem& fs, const ReleaseInputs& inputs,
+                           const ReleaseRow& row) {
   auto source = fs.readFile(platform::joinPath(inputs.originalDir, row.source));
   if (!source) return source.error();
   auto target = fs.readFile(platform::joinPath(inputs.translatedDir, row.target));
   if (!target) return target.error();
 
+  auto sourceSha = payload::sha(*source);
+  if (!sourceSha) return sourceSha.error();
+  auto targetSha = payload::sha(*target);
+  if (!targetSha) return targetSha.error();
   RowResult result;
-  result.manifest = {
-      row.target,         row.source,         patchFileName(row.target),
-      sha256Hex(*source), sha256Hex(*target), static_cast<std::int64_t>(target->size())};
+  result.manifest = {row.target,
+                     row.source,
+                     patchFileName(row.target),
+                     std::move(*sourceSha),
+                     std::move(*targetSha),
+                     static_cast<std::int64_t>(target->size())};
   auto patch = makeBsdiffPatch(*source, *target);
   if (!patch) return Error{row.target + ": " + patch.text()};
-  if (Status ok = checkPatch(*source, *patch, result.manifest.dstSha); !ok) {
+  if (Status ok = checkPatch(*source, *patch, result.manifest.DstSha); !ok) {
     return Error{row.target + ": " + ok.text()};
   }
   result.patch = std::move(*patch);
@@ -45,7 +53,7 @@ Result<RowResult> buildRow(const ReleaseInputs& inputs, const ReleaseRow& row) {
 
 }  // namespace
 
-Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
+Result<std::vector<PayloadFile>> buildPayload(platform::FileSystem& fs, const ReleaseInputs& inputs,
                                               const ProgressFn& progress, unsigned threads) {
   const std::size_t total = inputs.rows.size();
   std::vector<std::optional<Result<RowResult>>> results(total);
@@ -58,13 +66,13 @@ Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
   auto work = [&] {
     for (std::size_t i = next++; i < total; i = next++) {
       auto start = std::chrono::steady_clock::now();
-      results[i] = buildRow(inputs, inputs.rows[i]);
+      results[i] = buildRow(fs, inputs, inputs.rows[i]);
       std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       std::lock_guard<std::mutex> hold(reportLock);
       ++done;
       if (progress && results[i]->ok()) {
         const RowResult& r = results[i]->value();
-        progress({done, total, &inputs.rows[i], static_cast<std::size_t>(r.manifest.dstSize),
+        progress({done, total, &inputs.rows[i], static_cast<std::size_t>(r.manifest.DstSize),
                   r.patch.size(), took.count()});
       }
     }
@@ -74,7 +82,7 @@ Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
   work();
   for (std::thread& w : workers) w.join();
 
-  std::vector<ManifestRow> manifest;
+  std::vector<entry> manifest;
   std::vector<PayloadFile> files(1);
   for (auto& slot : results) {
     if (!slot->ok()) return slot->error();
@@ -85,18 +93,18 @@ Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
     auto same = std::find_if(files.begin() + 1, files.end(),
                              [&](const PayloadFile& f) { return f.content == patch; });
     if (same != files.end()) {
-      manifest.back().patch = same->name;
+      manifest.back().Patch = same->name;
     } else {
-      files.push_back({manifest.back().patch, std::move(patch)});
+      files.push_back({manifest.back().Patch, std::move(patch)});
     }
   }
-  std::string json = manifestJson(manifest);
-  files[0] = {"manifest.json", Bytes(json.begin(), json.end())};
+  std::string json = encodeManifest(manifest);
+  files[0] = {std::string(payload::kManifestName), Bytes(json.begin(), json.end())};
 
-  for (std::string_view name : kDocumentNames) {
-    auto content = platform::realFileSystem().readFile(platform::joinPath(inputs.docsDir, name));
+  for (const payload::AddedFile& added : payload::kAddedFiles) {
+    auto content = fs.readFile(platform::joinPath(inputs.docsDir, added.payloadName));
     if (!content) return content.error();
-    files.push_back({std::string(name), std::move(*content)});
+    files.push_back({std::string(added.payloadName), std::move(*content)});
   }
   return files;
 }

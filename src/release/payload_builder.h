@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "release/release_check.h"
 #include "support/bytes.h"
 #include "support/result.h"
@@ -34,10 +35,12 @@ using ProgressFn = std::function<void(const RowDone&)>;
 
 /// The payload's files in their final order: "manifest.json", the patches in
 /// row order, then the documents. A patch equal to an earlier row's is not
-/// stored again: the row's manifest entry names the earlier patch file. Every patch is applied with
-/// the patcher's engine and its result checked by digest before the payload is returned. `threads`
-/// rows are worked on at once. The inputs must have passed rowProblems() and missingInputs().
-Result<std::vector<PayloadFile>> buildPayload(const ReleaseInputs& inputs,
+/// stored again: the row's manifest entry names the earlier patch file.
+/// Every patch is applied with the patcher's engine and its result checked
+/// by digest before the payload is returned. `threads` rows are worked on at
+/// once, each reading through `fs`. The inputs must have passed
+/// rowProblems() and missingInputs().
+Result<std::vector<PayloadFile>> buildPayload(platform::FileSystem& fs, const ReleaseInputs& inputs,
                                               const ProgressFn& progress, unsigned threads);
 
 }  // namespace vh::release

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "payload/laid_payload.h"
+#include "payload/names.h"
 #include "platform/path.h"
 #include "platform/platform.h"
 #include "release/folder_tree.h"
@@ -13,7 +14,8 @@ namespace vh::release {
 namespace {
 
 // Every file under `dir`, named "data/<relative path>".
-Result<std::vector<std::pair<std::string, Bytes>>> readPayloadFolder(const std::string& dir) {
+Result<std::vector<std::pair<std::string, Bytes>>> readPayloadFolder(platform::FileSystem& fs,
+                                                                     const std::string& dir) {
   if (platform::entryKind(dir) != platform::EntryKind::Folder) {
     return Error{dir + " is not a folder"};
   }
@@ -21,21 +23,20 @@ Result<std::vector<std::pair<std::string, Bytes>>> readPayloadFolder(const std::
   if (!entries) return entries.error();
   std::vector<std::pair<std::string, Bytes>> files;
   for (const std::string& rel : pathsOfKind(*entries, platform::EntryKind::File)) {
-    auto bytes = platform::realFileSystem().readFile(platform::joinPath(dir, rel));
+    auto bytes = fs.readFile(platform::joinPath(dir, rel));
     if (!bytes) return bytes.error();
-    files.emplace_back("data/" + rel, std::move(*bytes));
+    files.emplace_back(payload::storeName(rel), std::move(*bytes));
   }
   return files;
 }
 
 }  // namespace
 
-Status layPayloadFolder(const std::string& blank, const std::string& payloadDir,
-                        const std::string& out) {
-  platform::FileSystem& fs = platform::realFileSystem();
+Status layPayloadFolder(platform::FileSystem& fs, const std::string& blank,
+                        const std::string& payloadDir, const std::string& out) {
   auto blankBytes = fs.readFile(blank);
   if (!blankBytes) return blankBytes.error();
-  auto files = readPayloadFolder(payloadDir);
+  auto files = readPayloadFolder(fs, payloadDir);
   if (!files) return files.error();
   std::vector<payload::StoreFile> views;
   for (const auto& [name, bytes] : *files) views.push_back({name, bytes});

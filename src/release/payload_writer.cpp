@@ -27,12 +27,12 @@ std::string outputFolderProblem(const std::string& folder) {
   return "output folder " + folder + " exists and is not an empty folder";
 }
 
-Result<std::string> writeStagingFolder(const std::vector<PayloadFile>& files,
+Result<std::string> writeStagingFolder(platform::FileSystem& fs,
+                                       const std::vector<PayloadFile>& files,
                                        const std::string& folder) {
   auto absolute = absoluteFolder(folder);
   if (!absolute) return absolute.error();
   const std::string staging = *absolute + ".partial";
-  platform::FileSystem& fs = platform::realFileSystem();
   Status ok = fs.removeTree(staging);
   if (ok) ok = fs.makeDirs(staging);
   for (const PayloadFile& file : files) {
@@ -48,9 +48,9 @@ Result<std::string> writeStagingFolder(const std::vector<PayloadFile>& files,
   return staging;
 }
 
-Status moveIntoPlace(const std::string& staging, const std::string& folder) {
+Status moveIntoPlace(platform::FileSystem& fs, const std::string& staging,
+                     const std::string& folder) {
   auto absolute = absoluteFolder(folder);
-  platform::FileSystem& fs = platform::realFileSystem();
   Status ok = absolute ? Status() : Status(absolute.error());
   // outputFolderProblem() allowed an empty folder there, which not every
   // system's rename replaces.
@@ -60,10 +60,11 @@ Status moveIntoPlace(const std::string& staging, const std::string& folder) {
   return ok;
 }
 
-Status writePayloadFolder(const std::vector<PayloadFile>& files, const std::string& folder) {
-  auto staging = writeStagingFolder(files, folder);
+Status writePayloadFolder(platform::FileSystem& fs, const std::vector<PayloadFile>& files,
+                          const std::string& folder) {
+  auto staging = writeStagingFolder(fs, files, folder);
   if (!staging) return staging.error();
-  return moveIntoPlace(*staging, folder);
+  return moveIntoPlace(fs, *staging, folder);
 }
 
 }  // namespace vh::release

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "payload/names.h"
 #include "platform/path.h"
 #include "platform/platform.h"
 #include "release/folder_tree.h"
@@ -9,9 +10,9 @@
 namespace vh::release {
 namespace {
 
-constexpr std::string_view kPatched = "\nDone. The game is patched.\n";
-constexpr std::string_view kAlreadyPatched = "\nThis game is already patched.\n";
-constexpr std::string_view kRestored = "\nDone. Your original game is back.\n";
+constexpr std::string_view kPatched = payload::kPatchedLine;
+constexpr std::string_view kAlreadyPatched = payload::kAlreadyPatchedLine;
+constexpr std::string_view kRestored = payload::kRestoredLine;
 
 // A text between double quotes.
 std::string quoted(std::string_view text) {
@@ -30,12 +31,13 @@ std::string lastLine(const std::string& output) {
   return quoted(std::string_view(output).substr(start, end + 1 - start));
 }
 
-bool has(const std::string& output, std::string_view text) {
-  return output.find(text) != std::string::npos;
+// Whether the output holds `line` as a line of its own.
+bool has(const std::string& output, std::string_view line) {
+  std::string needle(1, '\n');
+  needle.append(line);
+  needle.push_back('\n');
+  return output.find(needle) != std::string::npos;
 }
-
-// A message line of the patcher, without the line feeds around it.
-std::string quotedLine(std::string_view line) { return quoted(line.substr(1, line.size() - 2)); }
 
 }  // namespace
 
@@ -60,7 +62,7 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
   if (!patch) return Error{failed + patch.text()};
   if (patch->status != 0 || !has(patch->output, kPatched)) {
     return Error{failed + "the patch run ended with status " + std::to_string(patch->status) +
-                 " and " + lastLine(patch->output) + ", not " + quotedLine(kPatched)};
+                 " and " + lastLine(patch->output) + ", not " + quoted(kPatched)};
   }
   for (const std::string& target : game.targets) {
     const std::string patched = platform::joinPath(game.game, target);
@@ -74,26 +76,26 @@ Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
                    " differs from the translated game's file"};
     }
   }
-  say(step + "patched: " + quotedLine(kPatched) + ", and all " +
-      std::to_string(game.targets.size()) + " targets equal the translated game's files");
+  say(step + "patched: " + quoted(kPatched) + ", and all " + std::to_string(game.targets.size()) +
+      " targets equal the translated game's files");
 
   auto again = run("R\n");
   if (!again) return Error{failed + again.text()};
   if (!has(again->output, kAlreadyPatched)) {
-    return Error{failed + "the second run did not say " + quotedLine(kAlreadyPatched) + " but " +
+    return Error{failed + "the second run did not say " + quoted(kAlreadyPatched) + " but " +
                  lastLine(again->output)};
   }
-  say(step + "second run: " + quotedLine(kAlreadyPatched));
+  say(step + "second run: " + quoted(kAlreadyPatched));
   if (again->status != 0 || !has(again->output, kRestored)) {
     return Error{failed + "answering R ended with status " + std::to_string(again->status) +
-                 " and " + lastLine(again->output) + ", not " + quotedLine(kRestored)};
+                 " and " + lastLine(again->output) + ", not " + quoted(kRestored)};
   }
   auto difference = treeDifference(game.originalDir, game.game);
   if (!difference) return Error{failed + difference.text()};
   if (!difference->empty()) {
     return Error{failed + "after the restore, " + *difference + " (against the original game)"};
   }
-  say(step + "answered R: " + quotedLine(kRestored) +
+  say(step + "answered R: " + quoted(kRestored) +
       ", and the folder equals the original game byte for byte");
   return {};
 }

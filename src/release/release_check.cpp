@@ -4,19 +4,13 @@
 #include <map>
 #include <set>
 
+#include "payload/names.h"
 #include "platform/path.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace vh::release {
 namespace {
-
-std::string foldAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string_view folderOf(std::string_view path) {
   std::size_t slash = path.rfind('/');
@@ -44,7 +38,7 @@ std::vector<std::string> rowProblems(const std::vector<ReleaseRow>& rows) {
   std::map<std::string, const ReleaseRow*> byTarget;
   std::map<std::string, const ReleaseRow*> byPatch;
   for (const ReleaseRow& row : rows) {
-    auto [seen, fresh] = byTarget.emplace(foldAscii(row.target), &row);
+    auto [seen, fresh] = byTarget.emplace(text::foldKey(row.target), &row);
     if (!fresh) {
       problems.push_back("two rows with the target " + row.target +
                          lineNote(seen->second->line, row.line));
@@ -54,7 +48,7 @@ std::vector<std::string> rowProblems(const std::vector<ReleaseRow>& rows) {
                          row.source + " (line " + std::to_string(row.line) + ")");
     }
     std::string patch = patchFileName(row.target);
-    auto [other, unique] = byPatch.emplace(foldAscii(patch), &row);
+    auto [other, unique] = byPatch.emplace(text::foldKey(patch), &row);
     if (!unique && fresh) {
       problems.push_back("patch file name clash: " + other->second->target + " and " + row.target +
                          " both need " + patch + lineNote(other->second->line, row.line));
@@ -74,14 +68,18 @@ std::vector<std::string> missingInputs(const ReleaseInputs& inputs) {
     require(inputs.originalDir, row.source, "missing file: ");
     require(inputs.translatedDir, row.target, "missing file: ");
   }
-  for (std::string_view name : kDocumentNames) require(inputs.docsDir, name, "missing document: ");
+  // The documents every payload carries, under their names in the payload.
+  for (const payload::AddedFile& added : payload::kAddedFiles) {
+    require(inputs.docsDir, added.payloadName, "missing document: ");
+  }
   return problems;
 }
 
-LoadedRelease loadRelease(const std::string& originalDir, const std::string& translatedDir,
-                          const std::string& rowsFile, const std::string& docsDir) {
+LoadedRelease loadRelease(platform::FileSystem& fs, const std::string& originalDir,
+                          const std::string& translatedDir, const std::string& rowsFile,
+                          const std::string& docsDir) {
   LoadedRelease release{{originalDir, translatedDir, docsDir, {}}, {}};
-  auto text = platform::realFileSystem().readFile(rowsFile);
+  auto text = fs.readFile(rowsFile);
   if (!text) {
     release.problems.push_back(text.text());
     return release;

@@ -6,14 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "release/release_file.h"
 
 namespace vh::release {
-
-/// The documents that every payload carries, copied from the documents
-/// folder under these names.
-inline constexpr std::array<std::string_view, 4> kDocumentNames = {
-    "LANGUAGE.TXT", "README.txt", "HOW_TO_CREATE_A_NEW_LANGUAGE.txt", "MANUAL.txt"};
 
 /// Where a release's files are.
 struct ReleaseInputs {
@@ -29,8 +25,8 @@ std::string patchFileName(std::string_view target);
 
 /// Everything wrong with the rows themselves, one line each: two rows with
 /// one target, a derived target outside its source's folder, two rows whose
-/// patch files would have one name. Names are compared without regard to
-/// ASCII letter case, since the game's file system ignores it.
+/// patch files would have one name. Names are compared by text::foldKey,
+/// as the patcher finds files whatever the letter case of their names.
 std::vector<std::string> rowProblems(const std::vector<ReleaseRow>& rows);
 
 /// Every source, target or document that is not a file (a link to one is
@@ -44,9 +40,10 @@ struct LoadedRelease {
   std::vector<std::string> problems;
 };
 
-/// Reads and parses the release file `rowsFile` and checks the rows and the
-/// files they name (rowProblems() and missingInputs()).
-LoadedRelease loadRelease(const std::string& originalDir, const std::string& translatedDir,
-                          const std::string& rowsFile, const std::string& docsDir);
+/// Reads the release file `rowsFile` through `fs`, parses it and checks the
+/// rows and the files they name (rowProblems() and missingInputs()).
+LoadedRelease loadRelease(platform::FileSystem& fs, const std::string& originalDir,
+                          const std::string& translatedDir, const std::string& rowsFile,
+                          const std::string& docsDir);
 
 }  // namespace vh::release

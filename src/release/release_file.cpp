@@ -1,6 +1,6 @@
 #include "release/release_file.h"
 
-#include <cstdint>
+#include "text/text.h"
 
 namespace vh::release {
 namespace {
@@ -12,44 +12,11 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Whether `s` is well-formed UTF-8 (no overlong forms, surrogates or code
-// points beyond U+10FFFF): the manifest is JSON text and must be.
-bool validUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<std::uint8_t>(s[i]);
-    int extra = 0;
-    std::uint32_t cp = 0;
-    std::uint32_t min = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xe0) == 0xc0) {
-      extra = 1, cp = c & 0x1f, min = 0x80;
-    } else if ((c & 0xf0) == 0xe0) {
-      extra = 2, cp = c & 0x0f, min = 0x800;
-    } else if ((c & 0xf8) == 0xf0) {
-      extra = 3, cp = c & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (static_cast<std::size_t>(extra) >= s.size() - i) return false;  // cut short
-    for (int k = 1; k <= extra; ++k) {
-      auto d = static_cast<std::uint8_t>(s[i + static_cast<std::size_t>(k)]);
-      if ((d & 0xc0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3f);
-    }
-    if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string manifestPathProblem(std::string_view path) {
   if (path.empty()) return "empty path";
-  if (!validUtf8(path)) return "not UTF-8";
+  if (!text::isValidUtf8(path)) return "not UTF-8";
   for (char c : path) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "control character";
     if (c == '\\') return "\"\\\" in a path (use \"/\")";

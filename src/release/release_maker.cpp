@@ -1,6 +1,7 @@
 #include "release/release_maker.h"
 
 #include "payload/laid_payload.h"
+#include "payload/names.h"
 #include "platform/path.h"
 #include "platform/platform.h"
 #include "release/checksums.h"
@@ -8,7 +9,6 @@
 #include "release/payload_builder.h"
 #include "release/payload_writer.h"
 #include "release/rehearsal.h"
-#include "release/release_check.h"
 #include "release/row_progress.h"
 #include "release/scratch_folder.h"
 
@@ -22,18 +22,10 @@ constexpr char kLinuxNotRehearsed[] =
 
 bool onWindows() { return platform::hostPathStyle() == platform::PathStyle::Windows; }
 
-// Why a folder given on the command line cannot be read, or an empty text:
-// "OPTION FOLDER: MESSAGE" with the system's message.
-std::string folderProblem(const char* option, const std::string& folder) {
-  auto entries = platform::listEntries(folder);
-  if (entries) return {};
-  return std::string(option) + " " + folder + ": " + systemMessage(entries.error(), folder);
-}
-
 // A blank patcher of the kit, checked by laying an empty payload into it.
-Result<Bytes> readBlank(const std::string& path) {
+Result<Bytes> readBlank(platform::FileSystem& fs, const std::string& path) {
   if (!platform::entryKind(path)) return Error{"blank patcher missing from the kit: " + path};
-  auto blank = platform::realFileSystem().readFile(path);
+  auto blank = fs.readFile(path);
   if (!blank) return blank.error();
   if (auto laid = payload::layPayload(*blank, {}); !laid) return Error{path + ": " + laid.text()};
   return blank;
@@ -43,8 +35,9 @@ Result<Bytes> readBlank(const std::string& path) {
 // (copied once: every rehearsal leaves it as the original again). The copy
 // lies beside the out folder, on its disk: a large game may not fit in the
 // system's temporary folder, which may be memory or missing altogether.
-Status rehearseAll(const ReleaseRequest& request, const ReleaseInputs& inputs,
-                   const std::string& staging, const std::string& wine, const Console& console) {
+Status rehearseAll(const PayloadRequest& request, const ReleaseInputs& inputs,
+                   const std::string& staging, const std::string& wine, const Console& console,
+                   bool rehearseWindows) {
   auto place = rehearsalFolderFor(request.outDir);
   if (!place) return place.error();
   ScratchFolder scratch(*place);
@@ -70,28 +63,20 @@ Status rehearseAll(const ReleaseRequest& request, const ReleaseInputs& inputs,
   }
   const std::string linux = platform::joinPath(staging, kLinuxPatcherName);
   if (Status ok = rehearse(linuxPatcher(linux), game, console.say); !ok) return ok;
-  if (request.rehearseWindows) {
+  if (rehearseWindows) {
     return rehearse(windowsPatcherUnderWine(windows, wine), game, console.say);
   }
   return {};
 }
 
 // Everything that can be refused before any work: one line per problem.
-std::vector<std::string> requestProblems(const ReleaseRequest& request, const Kit& kit,
-                                         Bytes& windowsBlank, Bytes& linuxBlank,
+std::vector<std::string> requestProblems(platform::FileSystem& fs, const ReleaseRequest& request,
+                                         const Kit& kit, Bytes& windowsBlank, Bytes& linuxBlank,
                                          std::string& wine) {
-  std::vector<std::string> problems;
-  for (auto [option, folder] :
-       {std::pair{"--original", &request.originalDir},
-        std::pair{"--translated", &request.translatedDir}, std::pair{"--docs", &request.docsDir}}) {
-    if (std::string p = folderProblem(option, *folder); !p.empty()) problems.push_back(p);
-  }
-  if (std::string p = outputFolderProblem(request.outDir); !p.empty()) {
-    problems.push_back(p);
-  }
+  std::vector<std::string> problems = folderProblems(request.payload);
   for (auto [path, bytes] :
        {std::pair{&kit.windowsBlank, &windowsBlank}, std::pair{&kit.linuxBlank, &linuxBlank}}) {
-    auto blank = readBlank(*path);
+    auto blank = readBlank(fs, *path);
     if (blank) {
       *bytes = std::move(*blank);
     } else {
@@ -111,30 +96,28 @@ std::vector<std::string> requestProblems(const ReleaseRequest& request, const Ki
 
 }  // namespace
 
-int makeRelease(const ReleaseRequest& request, const Kit& kit, const Console& console) {
+int makeRelease(platform::FileSystem& fs, const ReleaseRequest& request, const Kit& kit,
+                const Console& console) {
+  const PayloadRequest& asked = request.payload;
   auto refuse = [&](const std::vector<std::string>& problems) {
     for (const std::string& p : problems) console.complain(p);
     return 1;
   };
   Bytes windowsBlank, linuxBlank;
   std::string wine;
-  if (auto problems = requestProblems(request, kit, windowsBlank, linuxBlank, wine);
+  if (auto problems = requestProblems(fs, request, kit, windowsBlank, linuxBlank, wine);
       !problems.empty()) {
     return refuse(problems);
   }
-  LoadedRelease release =
-      loadRelease(request.originalDir, request.translatedDir, request.rowsFile, request.docsDir);
-  if (!release.problems.empty()) return refuse(release.problems);
-
-  auto files = buildPayload(
-      release.inputs, [&](const RowDone& row) { console.say(rowProgressLine(row)); },
-      request.threads);
-  if (!files) return refuse({files.text()});
-  console.say("payload made: " + std::to_string(files->size()) + " files for " +
-              std::to_string(release.inputs.rows.size()) + " rows");
+  MadePayload made =
+      makePayload(fs, asked, [&](const RowDone& row) { console.say(rowProgressLine(row)); });
+  if (!made.problems.empty()) return refuse(made.problems);
+  std::vector<PayloadFile>& files = made.files;
+  console.say("payload made: " + std::to_string(files.size()) + " files for " +
+              std::to_string(made.inputs.rows.size()) + " rows");
 
   std::vector<payload::StoreFile> store;
-  for (const PayloadFile& f : *files) store.push_back({"data/" + f.name, f.content});
+  for (const PayloadFile& f : files) store.push_back({payload::storeName(f.name), f.content});
   auto windows = payload::layPayload(windowsBlank, store);
   if (!windows) return refuse({kit.windowsBlank + ": " + windows.text()});
   auto linux = payload::layPayload(linuxBlank, store);
@@ -145,20 +128,20 @@ int makeRelease(const ReleaseRequest& request, const Kit& kit, const Console& co
   std::vector<PayloadFile> out;
   out.push_back({kWindowsPatcherName, std::move(*windows)});
   out.push_back({kLinuxPatcherName, std::move(*linux), true});
-  for (PayloadFile& f : *files) out.push_back({"payload/" + f.name, std::move(f.content)});
-  std::string sums = sha256Sums(out);
-  out.push_back({"SHA256SUMS", Bytes(sums.begin(), sums.end())});
+  for (PayloadFile& f : files) out.push_back({"payload/" + f.name, std::move(f.content)});
+  auto sums = sha256Sums(out);
+  if (!sums) return refuse({sums.text()});
+  out.push_back({"SHA256SUMS", Bytes(sums->begin(), sums->end())});
 
-  auto staging = writeStagingFolder(out, request.outDir);
+  auto staging = writeStagingFolder(fs, out, asked.outDir);
   if (!staging) return refuse({staging.text()});
-  if (Status ok = rehearseAll(request, release.inputs, *staging, wine, console); !ok) {
-    (void)platform::realFileSystem().removeTree(*staging);
+  if (Status ok = rehearseAll(asked, made.inputs, *staging, wine, console, request.rehearseWindows);
+      !ok) {
+    (void)fs.removeTree(*staging);
     return refuse({ok.text()});
   }
-  if (Status ok = moveIntoPlace(*staging, request.outDir); !ok) {
-    return refuse({ok.text()});
-  }
-  console.say("release written to " + request.outDir + ": " + kWindowsPatcherName + ", " +
+  if (Status ok = moveIntoPlace(fs, *staging, asked.outDir); !ok) return refuse({ok.text()});
+  console.say("release written to " + asked.outDir + ": " + kWindowsPatcherName + ", " +
               kLinuxPatcherName + ", payload/ and SHA256SUMS");
   return 0;
 }

@@ -5,19 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "platform/platform.h"
 #include "release/kit.h"
+#include "release/payload_maker.h"
 
 namespace vh::release {
 
 /// What the release maker asked for.
 struct ReleaseRequest {
-  std::string originalDir;
-  std::string translatedDir;
-  std::string rowsFile;
-  std::string docsDir;
-  std::string outDir;
+  PayloadRequest payload;        ///< the folders, the release file and the out folder
   bool rehearseWindows = false;  ///< rehearse the .exe under Wine too
-  unsigned threads = 1;          ///< rows worked on at once
 };
 
 /// Where the release tells what it does: one line per step, and one line
@@ -27,9 +24,11 @@ struct Console {
   std::function<void(const std::string&)> complain;
 };
 
-/// Makes the release into request.outDir and returns the exit status: 0
-/// once the release is rehearsed and in place, 1 after a refusal or a
-/// failure, which leave nothing behind.
-int makeRelease(const ReleaseRequest& request, const Kit& kit, const Console& console);
+/// Makes the release into request.payload.outDir, reading and writing
+/// through `fs`, and returns the exit status: 0 once the release is
+/// rehearsed and in place, 1 after a refusal or a failure, which leave
+/// nothing behind.
+int makeRelease(platform::FileSystem& fs, const ReleaseRequest& request, const Kit& kit,
+                const Console& console);
 
 }  // namespace vh::release

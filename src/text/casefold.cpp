@@ -6,6 +6,27 @@
 #include "text/utf8.h"
 
 namespace vh::text {
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
 
 char32_t simpleFold(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
@@ -17,6 +38,30 @@ char32_t simpleFold(char32_t c) {
   --it;
   if (c > it->last || (c - it->first) % it->stride != 0) return c;
   return static_cast<char32_t>(static_cast<std::int32_t>(c) + it->delta);
+}
+
+std::string foldKey(std::string_view s) {
+  std::string key;
+  key.reserve(s.size());
+  while (!s.empty()) {
+    const unsigned char c = static_cast<unsigned char>(s.front());
+    if (c < 0x80) {
+      key += static_cast<char>(simpleFold(c));
+      s.remove_prefix(1);
+      continue;
+    }
+    // A stray byte stays itself. The key still decodes into the same steps:
+    // a folded code point starts with a lead byte, which never continues a
+    // stray one.
+    const detail::Decoded d = detail::decodeUtf8(s);
+    if (d.valid) {
+      appendUtf8(key, simpleFold(d.value));
+    } else {
+      key += s.front();
+    }
+    s.remove_prefix(d.size);
+  }
+  return key;
 }
 
 bool equalFold(std::string_view a, std::string_view b) {

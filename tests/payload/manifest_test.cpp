@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vh {
 namespace {
 
@@ -31,6 +33,28 @@ TEST(Manifest, DecodesRowsInOrder) {
   EXPECT_EQ((*rows)[1].Source, "SCRIPT/SCRIPT.DAT");
   EXPECT_EQ((*rows)[1].DstSize, -3);
   EXPECT_FALSE((*rows)[1].inPlace());
+}
+
+// What the release tool writes, the patcher reads back as it was: texts that
+// need escaping, names outside ASCII, sizes at the ends of their range, and
+// no rows at all.
+TEST(Manifest, WrittenRowsReadBackUnchanged) {
+  const std::vector<std::vector<entry>> cases = {
+      {},
+      {{"VH.EXE", "VH.EXE", "VH.EXE.bsdiff", std::string(64, 'a'), std::string(64, 'b'), 15000000}},
+      {{"SCRIPT/EnSCRIPT.DAT", "SCRIPT/SCRIPT.DAT", "EnSCRIPT.DAT.bsdiff", "c", "d", 0},
+       {"DATA/\u00C4 \"q\" \\b.DAT", "DATA/\u00C4 \"q\" \\b.DAT", "x.bsdiff", "", "", -1},
+       {"A\tB\x01\x1F/\U00010400", "A\tB\x01\x1F/\U00010400", "y", "e", "f",
+        std::numeric_limits<std::int64_t>::max()},
+       {"Z", "Y/../Y", "z", "g", "h", std::numeric_limits<std::int64_t>::min()}},
+  };
+  for (const std::vector<entry>& rows : cases) {
+    const std::string json = encodeManifest(rows);
+    EXPECT_EQ(json.back(), '\n');
+    auto decoded = decode(json);
+    ASSERT_TRUE(decoded) << json;
+    EXPECT_EQ(*decoded, rows) << json;
+  }
 }
 
 TEST(Manifest, KeyRules) {

@@ -1,7 +1,10 @@
 // Case-insensitive comparison of names and answers.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "escaped.h"
 #include "text/text.h"
@@ -27,6 +30,14 @@ TEST_P(EqualFoldTest, ComparesBothWays) {
   const FoldCase& c = GetParam();
   EXPECT_EQ(equalFold(c.a, c.b), c.equal);
   EXPECT_EQ(equalFold(c.b, c.a), c.equal);
+}
+
+// The key that names are sorted and matched by must say what equalFold says,
+// stray bytes included, or the release tool and the patcher would disagree
+// about which names are one file.
+TEST_P(EqualFoldTest, FoldKeyAgrees) {
+  const FoldCase& c = GetParam();
+  EXPECT_EQ(foldKey(c.a) == foldKey(c.b), c.equal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,6 +83,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"\xE0\x80\xAF", "/", false}, FoldCase{"\xC3", "\xC3\x89", false},
                     FoldCase{"\xC3\xA9", "\xC3\x89", true},
                     FoldCase{"\xC3\xC3\x89", "\xC3\xC3\xA9", true}));
+
+// Every pair of short texts over a set of pieces (letters in both cases,
+// two-, three- and four-byte code points, stray lead and continuation bytes):
+// the key and equalFold agree on each.
+TEST(FoldKeyTest, AgreesWithEqualFoldOnEveryPairOfShortTexts) {
+  const std::string_view pieces[] = {"A",        "a",        "\u00C4",     "\u00E4", "\u212A",
+                                     "k",        "\u03A3",   "\u03C2",     "\xC3",   "\xA4",
+                                     "\xE2\x84", "\xF0\x90", "\U00010400", "/",      "\xFF"};
+  std::vector<std::string> texts{""};
+  for (std::string_view p : pieces) {
+    for (std::string_view q : pieces) texts.push_back(std::string(p) + std::string(q));
+  }
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      if ((foldKey(a) == foldKey(b)) != equalFold(a, b)) {
+        PrintTo(FoldCase{a, b, equalFold(a, b)}, &std::cerr);
+        FAIL() << " (equal under equalFold: " << equalFold(a, b) << ")";
+      }
+    }
+  }
+}
+
+TEST(FoldKeyTest, FoldsEachCodePointAndKeepsStrayBytes) {
+  EXPECT_EQ(foldKey("DATA/\u00C4.DAT"), "data/\u00E4.dat");
+  EXPECT_EQ(foldKey("\u212Aelvin"), "kelvin");
+  EXPECT_EQ(foldKey("\U00010400"), "\U00010428");
+  EXPECT_EQ(foldKey("A\xC3Z\xFF"), "a\xC3z\xFF");
+}
 
 TEST(SimpleFoldTest, MapsToTheFoldedFormOrItself) {
   EXPECT_EQ(simpleFold(U'A'), U'a');

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "patch_data.h"
+#include "payload/digest.h"
 #include "release/bsdiff_writer.h"
-#include "release/sha256_hex.h"
 
 namespace vh::release {
 namespace {
@@ -17,11 +17,11 @@ TEST(PatchCheck, AcceptsOnlyAPatchThatRebuildsTheDigest) {
   target[10] ^= 1;
   auto patch = makeBsdiffPatch(source, target);
   ASSERT_TRUE(patch.ok());
-  std::string digest = sha256Hex(target);
+  std::string digest = payload::sha(target).value();
 
   EXPECT_TRUE(checkPatch(source, *patch, digest).ok());
 
-  Status wrongDigest = checkPatch(source, *patch, sha256Hex(source));
+  Status wrongDigest = checkPatch(source, *patch, payload::sha(source).value());
   ASSERT_FALSE(wrongDigest.ok());
   EXPECT_EQ(wrongDigest.text(), "the patch does not rebuild the target (digest differs)");
 
@@ -36,9 +36,11 @@ TEST(PatchCheck, AcceptsOnlyAPatchThatRebuildsTheDigest) {
 }
 
 TEST(PatchCheck, DigestsAreLowerCaseHex) {
-  EXPECT_EQ(sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(payload::sha({}).value(),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   Bytes abc = {'a', 'b', 'c'};
-  EXPECT_EQ(sha256Hex(abc), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(payload::sha(abc).value(),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/digest.h"
 #include "bspatch/bspatch.h"
 #include "patch_data.h"
+#include "payload/digest.h"
 #include "payload/manifest.h"
 #include "process.h"
 #include "refusal.h"
@@ -148,8 +148,8 @@ TEST_F(PayloadCommand, WritesACompletePayload) {
     EXPECT_EQ(e.Patch, want[i].patch);
     std::string source = readFile(std::string("orig/") + want[i].source);
     std::string target = readFile(std::string("trans/") + want[i].target);
-    EXPECT_EQ(e.SrcSha, sha(asBytes(source)).value());
-    EXPECT_EQ(e.DstSha, sha(asBytes(target)).value());
+    EXPECT_EQ(e.SrcSha, payload::sha(asBytes(source)).value());
+    EXPECT_EQ(e.DstSha, payload::sha(asBytes(target)).value());
     EXPECT_EQ(e.DstSize, static_cast<std::int64_t>(target.size()));
     auto rebuilt = bspatch(asBytes(source), asBytes(payload[e.Patch]));
     ASSERT_TRUE(rebuilt.ok()) << rebuilt.text();
@@ -211,6 +211,9 @@ TEST(PayloadCommandRefusal, OneLineStatusOneAndNothingWritten) {
     std::string error;  // after "vh-release: ", with the temporary folder as "@"
   };
   const std::vector<Case> cases = {
+      // The same line as the whole release gives.
+      {"original folder missing", [](SmallRelease& t) { fs::remove_all(t.root() / "orig"); },
+       "--original @/orig: No such file or directory"},
       {"missing original", [](SmallRelease& t) { fs::remove(t.root() / "orig/DATA/A.DAT"); },
        "missing file: @/orig/DATA/A.DAT"},
       {"missing translated target",

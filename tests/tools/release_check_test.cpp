@@ -39,6 +39,15 @@ TEST(ReleaseCheck, NamesEveryProblemWithTheRows) {
       {"targets that differ only in letter case",
        {{"vh.exe", "vh.exe"}, {"VH.EXE", "VH.EXE"}},
        {"two rows with the target VH.EXE (lines 1 and 2)"}},
+      // The patcher finds files under simple case folding, not ASCII alone:
+      // both rows would write one file.
+      {"targets that differ only in the case of a letter outside ASCII",
+       {{"DATA/\u00C4.DAT", "DATA/X.DAT"}, {"DATA/\u00E4.DAT", "DATA/X.DAT"}},
+       {"two rows with the target DATA/\u00E4.DAT (lines 1 and 2)"}},
+      {"patch file names that differ only in the case of a letter outside ASCII",
+       {{"A/\u00C4.DAT", "A/\u00C4.DAT"}, {"B/\u00E4.DAT", "B/\u00E4.DAT"}},
+       {"patch file name clash: A/\u00C4.DAT and B/\u00E4.DAT both need \u00E4.DAT.bsdiff (lines 1 "
+        "and 2)"}},
       {"derived target in another folder",
        {{"DATA/EnSCRIPT.DAT", "SCRIPT/SCRIPT.DAT"}},
        {"derived target DATA/EnSCRIPT.DAT is not in the folder of its source SCRIPT/SCRIPT.DAT "

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/digest.h"
+#include "payload/digest.h"
 #include "payload/manifest.h"
 #include "process.h"
 #include "refusal.h"
@@ -233,7 +233,7 @@ TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
   std::vector<std::string> sums;
   for (const auto& [name, content] : tree) {
     if (name.back() != '/' && name != "SHA256SUMS") {
-      sums.push_back(sha(asBytes(content)).value() + "  " + name);
+      sums.push_back(payload::sha(asBytes(content)).value() + "  " + name);
     }
   }
   EXPECT_EQ(lines(tree["SHA256SUMS"]), sums);

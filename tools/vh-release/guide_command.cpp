@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "guide_answer.h"
+#include "payload/names.h"
 #include "platform/path.h"
 #include "platform/platform.h"
 #include "release/folder_tree.h"
@@ -76,9 +77,10 @@ std::string folderProblem(const std::string& path) {
 std::string documentsProblem(const std::string& path) {
   if (std::string p = folderProblem(path); !p.empty()) return p;
   std::vector<std::string> missing;
-  for (std::string_view name : kDocumentNames) {
-    if (platform::entryKind(platform::joinPath(path, name)) != platform::EntryKind::File) {
-      missing.emplace_back(name);
+  for (const payload::AddedFile& document : payload::kAddedFiles) {
+    if (platform::entryKind(platform::joinPath(path, document.payloadName)) !=
+        platform::EntryKind::File) {
+      missing.emplace_back(document.payloadName);
     }
   }
   if (missing.empty()) return {};
@@ -236,16 +238,17 @@ std::optional<bool> Guide::askToGoOn() {
 
 int Guide::release(const ReleaseRequest& request, const Kit& kit) {
   write("\n");
-  const int status = makeRelease(
-      request, kit, {[this](const std::string& line) { write(line + "\n"); }, complain});
+  const int status =
+      makeRelease(platform::realFileSystem(), request, kit,
+                  {[this](const std::string& line) { write(line + "\n"); }, complain});
   if (status != 0) {
     write(
         "\nNo release was made; the reason is above. The release file stays for the full\n"
         "command.\n");
     return close(status);
   }
-  write("\nDone. The release is in " + request.outDir + ".\nGive players " +
-        platform::joinPath(request.outDir, kWindowsPatcherName) +
+  write("\nDone. The release is in " + request.payload.outDir + ".\nGive players " +
+        platform::joinPath(request.payload.outDir, kWindowsPatcherName) +
         "\n(players on Linux or Steam Deck: " + kLinuxPatcherName +
         " beside it), and publish\nSHA256SUMS with it so that they can check the file they got.\n");
   return close(0);
@@ -295,8 +298,9 @@ int Guide::run() {
     write("\nStopped: no release was made. The release file stays for the full command.\n");
     return close(0);
   }
-  return release({folders->original, folders->translated, rows, folders->docs, folders->out, false,
-                  platform::processorCount()},
+  return release({{folders->original, folders->translated, rows, folders->docs, folders->out,
+                   platform::processorCount()},
+                  false},
                  *kit);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "platform/platform.h"
 #include "release/payload_folder.h"
 
 namespace vh::release {
@@ -29,7 +30,7 @@ int layCommand(const std::vector<std::string>& args) {
     complain("lay needs BLANK PAYLOAD_DIR OUT (try vh-release lay --help)");
     return 2;
   }
-  if (Status ok = layPayloadFolder(args[0], args[1], args[2]); !ok) {
+  if (Status ok = layPayloadFolder(platform::realFileSystem(), args[0], args[1], args[2]); !ok) {
     complain(ok.text());
     return 1;
   }

@@ -7,9 +7,8 @@
 #include "commands.h"
 #include "help_text.h"
 #include "platform/platform.h"
-#include "release/payload_builder.h"
+#include "release/payload_maker.h"
 #include "release/payload_writer.h"
-#include "release/release_check.h"
 #include "release/row_progress.h"
 
 namespace vh::release {
@@ -55,30 +54,22 @@ int payloadCommand(const std::vector<std::string>& args) {
   }
 
   auto& values = options->values;
-  LoadedRelease release =
-      loadRelease(values["--original"], values["--translated"], values["--rows"], values["--docs"]);
-  const std::string out = values["--out"];
-  std::vector<std::string>& problems = release.problems;
-  if (std::string p = outputFolderProblem(out); !p.empty()) {
-    problems.push_back(p);
-  }
-  if (!problems.empty()) {
+  const PayloadRequest request{values["--original"], values["--translated"], values["--rows"],
+                               values["--docs"],     values["--out"],        *threads};
+  auto refuse = [](const std::vector<std::string>& problems) {
     for (const std::string& p : problems) complain(p);
     return 1;
-  }
-  const ReleaseInputs& inputs = release.inputs;
+  };
+  if (auto problems = folderProblems(request); !problems.empty()) return refuse(problems);
 
-  auto files = buildPayload(inputs, showProgress, *threads);
-  if (!files) {
-    complain(files.text());
-    return 1;
+  platform::FileSystem& fs = platform::realFileSystem();
+  MadePayload made = makePayload(fs, request, showProgress);
+  if (!made.problems.empty()) return refuse(made.problems);
+  if (Status ok = writePayloadFolder(fs, made.files, request.outDir); !ok) {
+    return refuse({ok.text()});
   }
-  if (Status ok = writePayloadFolder(*files, out); !ok) {
-    complain(ok.text());
-    return 1;
-  }
-  platform::errorConsole().write("wrote " + std::to_string(files->size()) + " files to " + out +
-                                 "\n");
+  platform::errorConsole().write("wrote " + std::to_string(made.files.size()) + " files to " +
+                                 request.outDir + "\n");
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "help_text.h"
+#include "platform/platform.h"
 #include "release/kit.h"
 #include "release/release_maker.h"
 
@@ -79,11 +80,10 @@ int releaseCommand(const std::vector<std::string>& args) {
     return 1;
   }
   auto& v = options->values;
-  ReleaseRequest request{v["--original"], v["--translated"],
-                         v["--rows"],     v["--docs"],
-                         v["--out"],      options->flags.count("--rehearse-windows") != 0,
-                         *threads};
-  return makeRelease(request, *kit, {say, complain});
+  ReleaseRequest request{
+      {v["--original"], v["--translated"], v["--rows"], v["--docs"], v["--out"], *threads},
+      options->flags.count("--rehearse-windows") != 0};
+  return makeRelease(platform::realFileSystem(), request, *kit, {say, complain});
 }
 
 }  // namespace vh::release

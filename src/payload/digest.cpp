@@ -1,8 +1,8 @@
-#include "app/digest.h"
+#include "payload/digest.h"
 
 #include "platform/platform.h"
 
-namespace vh {
+namespace vh::payload {
 
 Result<std::string> sha(ByteView data) {
   auto digest = platform::sha256(data);
@@ -17,4 +17,4 @@ Result<std::string> sha(ByteView data) {
   return hex;
 }
 
-}  // namespace vh
+}  // namespace vh::payload

@@ -1,6 +1,6 @@
-#include "release/manifest_writer.h"
+#include "payload/manifest.h"
 
-namespace vh::release {
+namespace vh {
 namespace {
 
 std::string quoted(const std::string& text) {
@@ -24,21 +24,21 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-std::string manifestJson(const std::vector<ManifestRow>& rows) {
+std::string encodeManifest(const std::vector<entry>& rows) {
   if (rows.empty()) return "[]\n";
   std::string out = "[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const ManifestRow& r = rows[i];
+    const entry& r = rows[i];
     out += "  {\n";
-    out += "    \"target\": " + quoted(r.target) + ",\n";
-    out += "    \"source\": " + quoted(r.source) + ",\n";
-    out += "    \"patch\": " + quoted(r.patch) + ",\n";
-    out += "    \"srcSha\": " + quoted(r.srcSha) + ",\n";
-    out += "    \"dstSha\": " + quoted(r.dstSha) + ",\n";
-    out += "    \"dstSize\": " + std::to_string(r.dstSize) + "\n";
+    out += "    \"target\": " + quoted(r.Target) + ",\n";
+    out += "    \"source\": " + quoted(r.Source) + ",\n";
+    out += "    \"patch\": " + quoted(r.Patch) + ",\n";
+    out += "    \"srcSha\": " + quoted(r.SrcSha) + ",\n";
+    out += "    \"dstSha\": " + quoted(r.DstSha) + ",\n";
+    out += "    \"dstSize\": " + std::to_string(r.DstSize) + "\n";
     out += i + 1 < rows.size() ? "  },\n" : "  }\n";
   }
   return out + "]\n";
 }
 
-}  // namespace vh::release
+}  // namespace vh

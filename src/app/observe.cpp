@@ -1,0 +1,79 @@
+#include "app/observe.h"
+
+#include "app/names.h"
+#include "app/session.h"
+#include "gamefs/find_ci.h"
+#include "gamefs/write_file.h"
+#include "payload/digest.h"
+
+namespace vh {
+
+Seen seeFile(platform::FileSystem& fs, std::string_view base, std::string_view relative, bool hash,
+             Bytes* content) {
+  Seen seen;
+  FoundPath found = findCI(fs, base, relative);
+  if (!found.found) return seen;
+  seen.path = std::move(found.path);
+  if (!hash) return seen;
+  auto read = fs.readFile(seen.path);
+  if (!read) {
+    seen.readError = read.text();
+    return seen;
+  }
+  if (auto digest = payload::sha(*read)) {
+    seen.digest = std::move(*digest);
+  } else {
+    seen.digestError = digest.text();
+  }
+  if (content != nullptr) *content = std::move(*read);
+  return seen;
+}
+
+Status observeGame(platform::FileSystem& fs, Game& game) {
+  FolderSeen& seen = game.seen;
+  const std::string& dir = game.gameDir;
+  seen.gameExe = findCI(fs, dir, names::kGameExe).found;
+  seen.backupDir = findCI(fs, dir, names::kBackupDir).path;
+
+  // The first source that a game the run works on cannot do without.
+  Status sourceProblem;
+  std::map<std::string, Seen> sources;  // each distinct source, seen once
+  for (const entry& row : game.rows) {
+    RowSeen& rowSeen = seen.rows.emplace_back();
+    if (auto known = sources.find(row.Source); known != sources.end()) {
+      rowSeen.source = known->second;
+    } else {
+      Bytes content;
+      rowSeen.source = seeFile(fs, dir, row.Source, true, &content);
+      const Seen& source = rowSeen.source;
+      if (source.found() && source.readError.empty()) {
+        game.originals.emplace(row.Source, std::move(content));
+      }
+      if (sourceProblem && !source.readError.empty()) {
+        sourceProblem = Error{"cannot read " + row.Source + ": " + source.readError};
+      } else if (sourceProblem && !source.digestError.empty()) {
+        sourceProblem = Error{nothingChanged(source.digestError)};
+      }
+      sources.emplace(row.Source, source);
+    }
+    if (!row.inPlace()) rowSeen.target = seeFile(fs, dir, row.Target, true);
+    // Only an in-place target's temporary file can stand in for its target.
+    rowSeen.temp = seeFile(fs, dir, temporaryPathOf(row.Target), row.inPlace());
+    if (row.inPlace() && !seen.backupDir.empty()) {
+      Bytes content;
+      rowSeen.backup = seeFile(fs, seen.backupDir, row.Source, true, &content);
+      if (rowSeen.backup.digest == row.SrcSha) game.backups.emplace(row.Source, std::move(content));
+    }
+  }
+  if (seen.gameExe && !sourceProblem) return sourceProblem;
+
+  for (const payload::AddedFile& added : payload::kAddedFiles) {
+    seen.added.push_back(seeFile(fs, dir, added.gamePath, false));
+  }
+  for (std::string_view name : payload::addedTopLevel()) {
+    seen.anythingAdded = seen.anythingAdded || findCI(fs, dir, name).found;
+  }
+  return {};
+}
+
+}  // namespace vh

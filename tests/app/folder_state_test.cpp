@@ -1,0 +1,109 @@
+// The folder's state from what was found in it, with no file system: every
+// state a run can meet, and the folders that look like one but are not.
+#include "app/folder_state.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace vh {
+namespace {
+
+// VH.EXE and SCRIPT/S.DAT patched in place, SCRIPT/EN.DAT derived from
+// SCRIPT/S.DAT; digests are short stand-ins.
+const std::vector<entry> kRows = {
+    {"VH.EXE", "VH.EXE", "VH.EXE.bsdiff", "e0", "e1", 1},
+    {"SCRIPT/S.DAT", "SCRIPT/S.DAT", "S.DAT.bsdiff", "s0", "s1", 1},
+    {"SCRIPT/EN.DAT", "SCRIPT/S.DAT", "EN.DAT.bsdiff", "s0", "n1", 1},
+};
+
+constexpr const char* kAbsent = "";
+constexpr const char* kUnreadable = "?";
+
+// A file with `digest`, kAbsent for nothing there, kUnreadable for a file
+// that did not read.
+Seen at(std::string_view digest) {
+  Seen seen;
+  if (digest == kAbsent) return seen;
+  seen.path = "found";
+  if (digest == kUnreadable) {
+    seen.readError = "injected";
+  } else {
+    seen.digest = std::string(digest);
+  }
+  return seen;
+}
+
+struct Case {
+  const char* name;
+  std::array<const char*, 3> targets;  // what is at each row's target
+  std::array<const char*, 3> temps;    // at each target's temporary file
+  bool backupFolder;
+  std::array<const char*, 2> backups;  // the copies of VH.EXE and SCRIPT/S.DAT
+  bool added;                          // the language list or the documents
+  FolderState state;
+  std::vector<std::string> missing = {};
+  std::vector<std::string> unrecognised = {};
+};
+
+FolderSeen folderOf(const Case& c) {
+  FolderSeen seen;
+  seen.rows.resize(kRows.size());
+  for (std::size_t i = 0; i < kRows.size(); ++i) {
+    seen.rows[i].temp = at(c.temps[i]);
+    if (kRows[i].inPlace()) {
+      seen.rows[i].source = at(c.targets[i]);
+      seen.rows[i].backup = c.backupFolder ? at(c.backups[i]) : Seen();
+    } else {
+      seen.rows[i].target = at(c.targets[i]);
+    }
+  }
+  seen.rows[2].source = seen.rows[1].source;
+  seen.gameExe = seen.rows[0].source.found();
+  seen.backupDir = c.backupFolder ? "backup" : "";
+  seen.anythingAdded = c.added;
+  return seen;
+}
+
+constexpr std::array<const char*, 3> kNoTemps = {kAbsent, kAbsent, kAbsent};
+constexpr std::array<const char*, 2> kGoodBackup = {"e0", "s0"};
+
+TEST(ClassifyTest, DecidesTheStateFromWhatWasFound) {
+  // One case a line: targets, temporary files, backup folder, its copies,
+  // added files, the state, the sources missing and not recognised.
+  // clang-format off
+  const Case cases[] = {
+      {"the original game", {"e0", "s0", kAbsent}, kNoTemps, false, {}, false, FolderState::Original},
+      {"the original game beside a complete backup", {"e0", "s0", kAbsent}, kNoTemps, true, kGoodBackup, false, FolderState::OriginalBesideBackup},
+      {"the original game beside a damaged backup", {"e0", "s0", kAbsent}, kNoTemps, true, {"e0", "zz"}, false, FolderState::OriginalBesideBackup},
+      {"the patched game", {"e1", "s1", "n1"}, kNoTemps, true, kGoodBackup, true, FolderState::Patched},
+      // The backup is verified by the restore, which says what is wrong.
+      {"the patched game, backup damaged", {"e1", "s1", "n1"}, kNoTemps, true, {"e0", kAbsent}, true, FolderState::Patched},
+      {"the patched game, no backup folder", {"e1", "s1", "n1"}, kNoTemps, false, {}, true, FolderState::PatchedWithoutBackup},
+      {"an empty folder", {kAbsent, kAbsent, kAbsent}, kNoTemps, false, {}, false, FolderState::NotAGame},
+      {"VH.EXE between removal and rename", {kAbsent, "s1", "n1"}, {"e1", kAbsent, kAbsent}, true, kGoodBackup, true, FolderState::PartlyPatched},
+      {"VH.EXE between removal and rename of its original", {kAbsent, "s0", kAbsent}, {"e0", kAbsent, kAbsent}, true, kGoodBackup, false, FolderState::PartlyPatched},
+      {"VH.EXE gone, its temporary file holding something else", {kAbsent, "s0", kAbsent}, {"zz", kAbsent, kAbsent}, true, kGoodBackup, false, FolderState::NotAGame},
+      {"VH.EXE gone, no backup", {kAbsent, "s1", "n1"}, {"e1", kAbsent, kAbsent}, false, {}, true, FolderState::NotAGame},
+      {"an install stopped while writing a target", {"e1", "s0", kAbsent}, {kAbsent, "zz", kAbsent}, true, kGoodBackup, false, FolderState::PartlyPatched},
+      {"a restore stopped after removing the derived target", {"e0", "s1", kAbsent}, kNoTemps, true, kGoodBackup, true, FolderState::PartlyPatched},
+      {"only the added files beside a complete backup", {"e0", "s0", kAbsent}, kNoTemps, true, kGoodBackup, true, FolderState::PartlyPatched},
+      {"half patched without a backup", {"e0", "s1", "n1"}, kNoTemps, false, {}, true, FolderState::Unsupported, {}, {"SCRIPT/S.DAT"}},
+      {"half patched, backup incomplete", {"e0", "s1", "n1"}, kNoTemps, true, {"e0", kUnreadable}, true, FolderState::Unsupported, {}, {"SCRIPT/S.DAT"}},
+      {"a derived target holding something else", {"e1", "s1", "zz"}, kNoTemps, true, kGoodBackup, true, FolderState::Unsupported, {}, {"VH.EXE", "SCRIPT/S.DAT"}},
+      {"a derived target that did not read", {"e1", "s1", kUnreadable}, kNoTemps, true, kGoodBackup, true, FolderState::Unsupported, {}, {"VH.EXE", "SCRIPT/S.DAT"}},
+      {"a source missing, named once for its two rows", {"e0", kAbsent, kAbsent}, kNoTemps, false, {}, false, FolderState::Unsupported, {"SCRIPT/S.DAT"}},
+      {"another version of the game", {"e9", "s0", kAbsent}, kNoTemps, false, {}, false, FolderState::Unsupported, {}, {"VH.EXE"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Classification found = classify(kRows, folderOf(c));
+    EXPECT_EQ(found.state, c.state);
+    EXPECT_EQ(found.missing, c.missing);
+    EXPECT_EQ(found.unrecognised, c.unrecognised);
+  }
+}
+
+}  // namespace
+}  // namespace vh
