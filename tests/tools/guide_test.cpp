@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,37 @@ class Guided {
   test::TempDir tmp_;
 };
 
+// The release's own lines with the rows' progress made steady: rows finish
+// in any order when several are worked on at once, and each line carries its
+// time, so each run of progress lines becomes its rows' targets and sizes in
+// order of name (the release tool's tests check the lines themselves).
+std::string steadyProgress(const std::string& text) {
+  static const std::regex row(R"(\[ *\d+/\d+\] (.*) \(\d+\.\d s\))");
+  std::string result;
+  std::vector<std::string> run;
+  auto endRun = [&] {
+    std::sort(run.begin(), run.end());
+    for (const std::string& r : run) result += "[row] " + r + "\n";
+    run.clear();
+  };
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(start, end - start);
+    std::smatch m;
+    if (std::regex_match(line, m, row)) {
+      run.push_back(m[1].str());
+    } else {
+      endRun();
+      result += line + "\n";
+    }
+    start = end + 1;
+  }
+  endRun();
+  return result + text.substr(std::min(start, text.size()));
+}
+
 std::string doneShown(const Tool& tool, const fs::path& out) {
   return "\nDone. The release is in " + tool.path(out) + ".\nGive players " +
          tool.path(out / "VH-Multilingual-Patch.exe") +
@@ -203,8 +235,9 @@ void checkDemoRelease(const Tool& tool) {
   // Enter alone takes the suggested out folder; Enter at the end closes.
   const auto guided = g.guide(
       g.answers({g.tool.path(g.orig), g.tool.path(g.trans), g.tool.path(g.docs), "", "", ""}));
-  EXPECT_EQ(guided.out, kIntro + kOriginal + kTranslated + kDocuments + g.outPrompt(out) +
-                            g.rowsShown(out) + "\n" + full.out + doneShown(tool, out));
+  EXPECT_EQ(steadyProgress(guided.out),
+            steadyProgress(kIntro + kOriginal + kTranslated + kDocuments + g.outPrompt(out) +
+                           g.rowsShown(out) + "\n" + full.out + doneShown(tool, out)));
   EXPECT_EQ(guided.err, "");
   EXPECT_EQ(guided.status, 0);
   EXPECT_TRUE(test::readTree(out) == test::readTree(g.base / "full release"));
@@ -316,11 +349,12 @@ void checkRefusedRelease(const Tool& tool) {
   const test::Tree before = test::readTree(g.base);
   const auto run = g.guide(g.answers(
       {tool.path(g.orig), tool.path(g.trans), tool.path(g.docs), tool.path(out), "", ""}));
-  EXPECT_EQ(run.out, kIntro + kOriginal + kTranslated + kDocuments + g.outPrompt(g.defaultOut()) +
-                         g.rowsShown(out) + "\n" + full.out +
-                         "\nNo release was made; the reason is above. The release file stays for "
-                         "the full\ncommand.\n" +
-                         kPause);
+  EXPECT_EQ(steadyProgress(run.out),
+            steadyProgress(kIntro + kOriginal + kTranslated + kDocuments +
+                           g.outPrompt(g.defaultOut()) + g.rowsShown(out) + "\n" + full.out +
+                           "\nNo release was made; the reason is above. The release file stays for "
+                           "the full\ncommand.\n" +
+                           kPause));
   EXPECT_EQ(run.err, full.err);
   EXPECT_EQ(run.status, 1);
   test::Tree after = test::readTree(g.base);
