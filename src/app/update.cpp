@@ -4,6 +4,7 @@
 #include "app/install_steps.h"
 #include "app/may_change.h"
 #include "app/run.h"
+#include "payload/names.h"
 
 namespace vh {
 
@@ -16,7 +17,15 @@ int updatePatch(Session& session, const Game& game) {
           nothingChanged("the folder of " + game.rows[i].Target + " was not found.", true));
     }
   }
-  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, targetsToReplace(game)))) {
+  // The targets, and the added files that another release left, are
+  // written over.
+  std::vector<FileToChange> replaced = targetsToReplace(game);
+  for (std::size_t i = 0; i < game.seen.added.size(); ++i) {
+    if (const Seen& added = game.seen.added[i]; added.found()) {
+      replaced.push_back({std::string(payload::kAddedFiles[i].gamePath), added.path});
+    }
+  }
+  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, std::move(replaced)))) {
     return *stop;
   }
   // The backup stays as it is: it holds the originals already.

@@ -82,10 +82,25 @@ class FaultInjection : public ::testing::Test {
   // After an interrupted run the folder is the original game (a partial
   // backup folder aside), the patched game, or under a patch; R must then
   // bring back the original.
-  void expectRecoverable(const fs::path& game, const std::string& trace) {
+  void expectRecoverable(const fs::path& game, const std::string& trace, bool alsoUpdate) {
     SCOPED_TRACE(trace);
     test::Tree after = test::readTree(game);
     if (withoutBackup(after) == original) return;
+    if (alsoUpdate) {
+      // A copy of the folder, answered U, becomes this release's patched game.
+      test::TempDir copy;
+      test::writeTree(copy.path(), after);
+      Outcome updated = runOnce(platform::realFileSystem(), payload.store(), copy.str(), "U\n");
+      EXPECT_EQ(updated.status, 0) << updated.output;
+      const test::Tree result = test::readTree(copy.path());
+      // A stop after the last target and before the added files leaves this
+      // release's patched game with another release's language list and
+      // documents: it counts as patched, and U is no answer there.
+      const bool targetsDone =
+          updated.output.find("This game is already patched.") != std::string::npos;
+      EXPECT_TRUE(result == (targetsDone ? after : patched))
+          << updated.output << test::describeDifference(patched, result);
+    }
     Outcome again = runOnce(platform::realFileSystem(), payload.store(), game.string(), "R\n");
     const bool offered =
         again.output.find("This game is already patched.") != std::string::npos ||
@@ -96,7 +111,9 @@ class FaultInjection : public ::testing::Test {
     EXPECT_TRUE(restored == original) << test::describeDifference(original, restored);
   }
 
-  void sweep(const test::Tree& start, const std::string& input) {
+  // With `alsoUpdate`, every folder left behind that is not the original
+  // game is also updated, in a copy.
+  void sweep(const test::Tree& start, const std::string& input, bool alsoUpdate = false) {
     const int operations = countOperations(start, input);
     ASSERT_GT(operations, 20);
     for (int n = 1; n <= operations; ++n) {
@@ -107,8 +124,10 @@ class FaultInjection : public ::testing::Test {
         faulty.flushes = false;
         kill ? faulty.killAt(n) : faulty.failOnce(n);
         Outcome outcome = runOnce(faulty, payload.store(), dir.str(), input);
-        expectRecoverable(dir.path(), (kill ? "stopped at operation " : "failed operation ") +
-                                          std::to_string(n) + "\n" + outcome.output);
+        expectRecoverable(dir.path(),
+                          (kill ? "stopped at operation " : "failed operation ") +
+                              std::to_string(n) + "\n" + outcome.output,
+                          alsoUpdate);
         if (HasFailure()) return;
       }
     }
@@ -119,7 +138,7 @@ TEST_F(FaultInjection, PatchRun) { sweep(original, ""); }
 
 TEST_F(FaultInjection, RestoreRun) { sweep(patched, "R\n"); }
 
-TEST_F(FaultInjection, UpdateRun) { sweep(earlier, "U\n"); }
+TEST_F(FaultInjection, UpdateRun) { sweep(earlier, "U\n", /*alsoUpdate=*/true); }
 
 TEST_F(FaultInjection, RestoreFromAnEarlierRelease) { sweep(earlier, "R\n"); }
 

@@ -5,8 +5,8 @@
 
 namespace {
 
-const std::string kUpdated = kBuilding + "Installing...\n" +
-                             kPatched.substr(kPatched.find("\nDone. The game is patched."));
+const std::string kUpdated =
+    kBuilding + "Installing...\n" + kPatched.substr(kPatched.find("\nDone. The game is patched."));
 
 class Update : public E2E {
  protected:
@@ -60,7 +60,8 @@ TEST_F(Update, PatchLeftHalfWayIsUpdatedOrRestored) {
 // answer, nothing changes.
 TEST_F(Update, BackupThatDoesNotVerifyChangesNothing) {
   std::string notRecognised;
-  for (const char* name : kInPlace) notRecognised += "  not recognised:  " + std::string(name) + "\n";
+  for (const char* name : kInPlace)
+    notRecognised += "  not recognised:  " + std::string(name) + "\n";
   struct Case {
     const char* name;
     const char* backupLine;
