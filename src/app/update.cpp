@@ -14,7 +14,7 @@ int updatePatch(Session& session, const Game& game) {
   for (std::size_t i = 0; i < game.rows.size(); ++i) {
     if (destinationOf(game, i).empty()) {
       return session.fail(
-          nothingChanged("the folder of " + game.rows[i].Target + " was not found.", true));
+          nothingChanged("cannot update: " + game.rows[i].Target + " was not found.", true));
     }
   }
   // The targets, and the added files that another release left, are
