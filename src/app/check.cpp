@@ -25,6 +25,26 @@ int offerRestore(Session& session, const Game& game) {
   return 0;
 }
 
+// Asks whether to update the patch or restore; anything else ends the run at
+// once, unpaused.
+int offerUpdate(Session& session, const Game& game) {
+  session.print("\nThis game carries another release of this patch, or a patch left half way.");
+  session.write(
+      "Type U and press Enter to update the patch to this release, R to restore the original "
+      "files, or just press Enter to quit: ");
+  std::optional<std::string> answer = session.readLine();
+  if (!answer) return 0;
+  const std::string_view chosen = text::trimSpace(*answer);
+  if (text::equalFold(chosen, "U")) return updatePatch(session, game);
+  if (text::equalFold(chosen, "R")) return restore(session, game);
+  return 0;
+}
+
+// The line naming the first original that the backup folder does not hold.
+std::string backupFaultLine(const BackupFault& fault) {
+  return (fault.missing ? "  not in backup:   " : "  backup differs:  ") + fault.source;
+}
+
 }  // namespace
 
 int runPatcher(Session& session, const std::vector<std::string>& args,
@@ -54,10 +74,8 @@ int runPatcher(Session& session, const std::vector<std::string>& args,
       return session.fail(
           "VH.EXE was not found in this folder.\n"
           "Put this program inside your Varnholt folder (next to VH.EXE) and run it again.");
-    case FolderState::PartlyPatched:
-      session.print(
-          "\nThis game is only partly patched: an earlier run stopped before it finished.");
-      return offerRestore(session, game);
+    case FolderState::UnderAPatch:
+      return offerUpdate(session, game);
     case FolderState::Patched:
       session.print("\n" + std::string(payload::kAlreadyPatchedLine));
       return offerRestore(session, game);
@@ -72,6 +90,7 @@ int runPatcher(Session& session, const std::vector<std::string>& args,
       for (const std::string& source : found.unrecognised) {
         session.print("  not recognised:  " + source);
       }
+      if (found.backupFault) session.print(backupFaultLine(*found.backupFault));
       session.print(nothingChanged(""));
       return session.finish(1);
     case FolderState::Original:

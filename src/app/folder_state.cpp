@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/names.h"
+#include "text/text.h"
+
 namespace vh {
 namespace {
 
@@ -9,46 +12,43 @@ void addOnce(std::vector<std::string>& list, const std::string& name) {
   if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
 
-// Whether an interrupted install or restore left the folder between the
-// original and the patched game, with a complete backup to return to: every
-// row in a state that such a run leaves, and something showing that an
-// install began.
-bool partlyPatched(const std::vector<entry>& rows, const FolderSeen& seen) {
-  if (!backupComplete(rows, seen)) return false;
-  bool changed = false;
+// Whether anything but the sources shows that a patch was there: a derived
+// target, a temporary file beside a target, or a file the patch adds.
+bool patchTraces(const std::vector<entry>& rows, const FolderSeen& seen) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const entry& row = rows[i];
-    const Seen& target = seen.rows[i].targetOf(row);
-    const Seen& temp = seen.rows[i].temp;
-    if (!target.found()) {
-      if (!temp.found()) {
-        if (row.inPlace()) return false;
-        continue;
-      }
-      // A replacement that stopped between removal and rename keeps the
-      // complete new content in its temporary file.
-      if (row.inPlace() && temp.digest != row.DstSha && temp.digest != row.SrcSha) return false;
-      changed = true;
-      continue;
-    }
-    if (target.digest == row.DstSha) {
-      changed = true;
-    } else if (!row.inPlace() || target.digest != row.SrcSha) {
-      return false;
-    }
-    changed = changed || temp.found();
+    if (seen.rows[i].temp.found()) return true;
+    if (!rows[i].inPlace() && seen.rows[i].target.found()) return true;
   }
-  return changed || seen.anythingAdded;
+  return seen.anythingAdded;
+}
+
+// Whether the executable's replacement stopped between its removal and its
+// rename: its temporary file is there, whatever it holds.
+bool gameExeInItsTemporaryFile(const std::vector<entry>& rows, const FolderSeen& seen) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].inPlace() && text::equalFold(rows[i].Source, names::kGameExe)) {
+      return seen.rows[i].temp.found();
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
-bool backupComplete(const std::vector<entry>& rows, const FolderSeen& seen) {
-  if (seen.backupDir.empty()) return false;
+std::optional<BackupFault> firstBackupFault(const std::vector<entry>& rows,
+                                            const FolderSeen& seen) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].inPlace() && seen.rows[i].backup.digest != rows[i].SrcSha) return false;
+    if (!rows[i].inPlace()) continue;
+    const Seen& saved = seen.rows[i].backup;
+    if (!saved.found()) return BackupFault{rows[i].Source, true, ""};
+    if (!saved.digestError.empty()) return BackupFault{rows[i].Source, false, saved.digestError};
+    if (saved.digest != rows[i].SrcSha) return BackupFault{rows[i].Source, false, ""};
   }
-  return true;
+  return std::nullopt;
+}
+
+bool backupComplete(const std::vector<entry>& rows, const FolderSeen& seen) {
+  return !seen.backupDir.empty() && !firstBackupFault(rows, seen);
 }
 
 Classification classify(const std::vector<entry>& rows, const FolderSeen& seen) {
@@ -56,7 +56,8 @@ Classification classify(const std::vector<entry>& rows, const FolderSeen& seen) 
   // The executable's own replacement may have stopped between its removal
   // and its rename.
   if (!seen.gameExe) {
-    result.state = partlyPatched(rows, seen) ? FolderState::PartlyPatched : FolderState::NotAGame;
+    const bool underAPatch = backupComplete(rows, seen) && gameExeInItsTemporaryFile(rows, seen);
+    result.state = underAPatch ? FolderState::UnderAPatch : FolderState::NotAGame;
     return result;
   }
   // A row counts as patched when its target was found, read, and carries its
@@ -70,10 +71,6 @@ Classification classify(const std::vector<entry>& rows, const FolderSeen& seen) 
         seen.backupDir.empty() ? FolderState::PatchedWithoutBackup : FolderState::Patched;
     return result;
   }
-  if (partlyPatched(rows, seen)) {
-    result.state = FolderState::PartlyPatched;
-    return result;
-  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Seen& source = seen.rows[i].source;
     if (!source.found()) {
@@ -82,8 +79,17 @@ Classification classify(const std::vector<entry>& rows, const FolderSeen& seen) 
       addOnce(result.unrecognised, rows[i].Source);
     }
   }
-  if (!result.missing.empty() || !result.unrecognised.empty()) {
+  // Neither this release's original nor its patched game, but a backup that
+  // holds every original: the original game under a patch, another
+  // release's or this one's left half way by an interrupted install, update
+  // or restore.
+  const bool notTheOriginal = !result.missing.empty() || !result.unrecognised.empty();
+  if ((notTheOriginal || patchTraces(rows, seen)) && backupComplete(rows, seen)) {
+    return Classification{FolderState::UnderAPatch, {}, {}, std::nullopt};
+  }
+  if (notTheOriginal) {
     result.state = FolderState::Unsupported;
+    if (!seen.backupDir.empty()) result.backupFault = firstBackupFault(rows, seen);
   } else {
     result.state =
         seen.backupDir.empty() ? FolderState::Original : FolderState::OriginalBesideBackup;

@@ -2,6 +2,7 @@
 // refuse an old backup, back up the originals, and only then write.
 #include <set>
 
+#include "app/install_steps.h"
 #include "app/may_change.h"
 #include "app/names.h"
 #include "app/run.h"
@@ -17,17 +18,6 @@ namespace {
 // backup folder.
 std::string backupPathOf(const std::string& backupDir, const std::string& source) {
   return platform::joinPath(backupDir, platform::fromSlash(source));
-}
-
-// Where row `i`'s new file goes: over its source in place, or beside the
-// source as found on disk under the last element of the target.
-std::string destinationOf(const Game& game, std::size_t i) {
-  const entry& row = game.rows[i];
-  const std::string& sourcePath = game.seen.rows[i].source.path;
-  if (row.inPlace()) return sourcePath;
-  std::string_view name = row.Target;
-  name = name.substr(name.rfind('/') + 1);
-  return platform::joinPath(platform::dirPart(sourcePath), name);
 }
 
 // Writes each in-place original into the backup folder and flushes files and
@@ -97,48 +87,74 @@ void syncInstalled(Session& session, const Game& game) {
   for (const std::string& folder : folders) (void)session.fs.syncDir(folder);
 }
 
+// The original a row is built from: the source read from the game, or for
+// an in-place source its verified copy in the backup folder when `from` says
+// so.
+const Bytes* originalOf(const Game& game, const entry& row, BuildFrom from) {
+  const auto& place = from == BuildFrom::Backup && game.backups.count(row.Source) != 0
+                          ? game.backups
+                          : game.originals;
+  auto found = place.find(row.Source);
+  return found == place.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
-int installPatch(Session& session, const Game& game, bool backupInTheWay) {
+std::string destinationOf(const Game& game, std::size_t i) {
+  const entry& row = game.rows[i];
+  std::string sourcePath = game.seen.rows[i].source.path;
+  // An interrupted replacement leaves the source's new content in its
+  // temporary file, which stands for it.
+  for (std::size_t j = 0; sourcePath.empty() && j < game.rows.size(); ++j) {
+    const Seen& temp = game.seen.rows[j].temp;
+    if (game.rows[j].inPlace() && game.rows[j].Source == row.Source && temp.found()) {
+      sourcePath = temp.path.substr(0, temp.path.size() - kTempSuffix.size());
+    }
+  }
+  if (row.inPlace() || sourcePath.empty()) return sourcePath;
+  std::string_view name = row.Target;
+  name = name.substr(name.rfind('/') + 1);
+  return platform::joinPath(platform::dirPart(sourcePath), name);
+}
+
+std::optional<int> buildTargets(Session& session, const Game& game, BuildFrom from,
+                                std::vector<Bytes>& built) {
   session.print("\nBuilding patched files (your game is not changed yet)...");
-  std::vector<Bytes> builtFiles;
-  builtFiles.reserve(game.rows.size());
+  built.clear();
+  built.reserve(game.rows.size());
   for (const entry& row : game.rows) {
     auto patch = session.store.read(payload::storeName(row.Patch));
     if (!patch) return session.fail("internal patch data missing for " + row.Target);
-    auto built = bspatch(game.originals.at(row.Source), *patch);
-    auto digest = built ? payload::sha(*built) : Result<std::string>(std::string());
+    const Bytes* original = originalOf(game, row, from);
+    if (original == nullptr) {
+      return session.fail(nothingChanged("the original " + row.Source + " was not found.", true));
+    }
+    auto file = bspatch(*original, *patch);
+    auto digest = file ? payload::sha(*file) : Result<std::string>(std::string());
     if (!digest) return session.fail(nothingChanged(digest.text()));
-    if (!built || *digest != row.DstSha) {
+    if (!file || *digest != row.DstSha) {
       return session.fail(nothingChanged("could not build " + row.Target + ".", true));
     }
-    builtFiles.push_back(std::move(*built));
+    built.push_back(std::move(*file));
     session.print("  ok: " + row.Target);
   }
+  return std::nullopt;
+}
 
-  if (backupInTheWay) {
-    return session.fail(nothingChanged("a " + std::string(names::kBackupDir) +
-                                           " folder already exists here. Move or delete it and "
-                                           "run again.",
-                                       true));
-  }
-
+std::vector<FileToChange> targetsToReplace(const Game& game) {
   std::vector<FileToChange> replaced;
   for (std::size_t i = 0; i < game.rows.size(); ++i) {
     replaced.push_back({game.rows[i].Target, destinationOf(game, i)});
   }
-  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, replaced))) return *stop;
+  return replaced;
+}
 
-  const std::string backupDir = platform::joinPath(game.gameDir, names::kBackupDir);
-  session.print("\nBacking up your original files to " + std::string(names::kBackupDir) + " ...");
-  if (Status backedUp = writeBackup(session, game, backupDir); !backedUp) {
-    return session.fail(backedUp.text());
-  }
-
+std::optional<int> installTargets(Session& session, const Game& game,
+                                  const std::vector<Bytes>& built) {
   session.print("Installing...");
   for (std::size_t i = 0; i < game.rows.size(); ++i) {
     const entry& row = game.rows[i];
-    if (Status written = writeFile(session.fs, destinationOf(game, i), builtFiles[i]); !written) {
+    if (Status written = writeFile(session.fs, destinationOf(game, i), built[i]); !written) {
       return session.fail("cannot write " + row.Target + ": " + written.text() +
                           "\nRun this program again and choose R to restore, or copy the files "
                           "back from " +
@@ -147,13 +163,40 @@ int installPatch(Session& session, const Game& game, bool backupInTheWay) {
   }
   writeExtras(session, game.gameDir);
   syncInstalled(session, game);
+  return std::nullopt;
+}
 
+int finishPatched(Session& session) {
   session.print("\n" + std::string(payload::kPatchedLine));
   session.print("Start a NEW game; saves made before patching will not match.");
   session.print("Languages:   vh -lan PT   (Portuguese)     vh -lan SP   (Spanish)");
   session.print("See " + std::string(names::kReadme) +
                 " for details. Run this program again to undo.");
   return session.finish(0);
+}
+
+int installPatch(Session& session, const Game& game, bool backupInTheWay) {
+  std::vector<Bytes> builtFiles;
+  if (auto failed = buildTargets(session, game, BuildFrom::Game, builtFiles)) return *failed;
+
+  if (backupInTheWay) {
+    return session.fail(nothingChanged("a " + std::string(names::kBackupDir) +
+                                           " folder already exists here. Move or delete it and "
+                                           "run again.",
+                                       true));
+  }
+
+  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, targetsToReplace(game)))) {
+    return *stop;
+  }
+
+  const std::string backupDir = platform::joinPath(game.gameDir, names::kBackupDir);
+  session.print("\nBacking up your original files to " + std::string(names::kBackupDir) + " ...");
+  if (Status backedUp = writeBackup(session, game, backupDir); !backedUp) {
+    return session.fail(backedUp.text());
+  }
+  if (auto failed = installTargets(session, game, builtFiles)) return *failed;
+  return finishPatched(session);
 }
 
 }  // namespace vh

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/folder_state.h"
 #include "app/may_change.h"
 #include "app/names.h"
 #include "app/run.h"
@@ -140,19 +141,16 @@ int restore(Session& session, const Game& game) {
 
   // The whole backup is verified before anything changes; the look at the
   // folder read and hashed it.
+  if (auto fault = firstBackupFault(rows, game.seen)) {
+    if (!fault->hashError.empty()) return session.fail(nothingChanged(fault->hashError));
+    return session.fail(nothingChanged(
+        "backup of " + fault->source + (fault->missing ? " is missing." : " is damaged."), true));
+  }
   std::vector<FileToChange> backupFiles;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const entry& row = rows[i];
-    if (!row.inPlace()) continue;
-    const Seen& saved = game.seen.rows[i].backup;
-    if (!saved.found()) {
-      return session.fail(nothingChanged("backup of " + row.Source + " is missing.", true));
-    }
-    if (!saved.digestError.empty()) return session.fail(nothingChanged(saved.digestError));
-    if (saved.digest != row.SrcSha) {
-      return session.fail(nothingChanged("backup of " + row.Source + " is damaged.", true));
-    }
-    backupFiles.push_back({std::string(names::kBackupDir) + "/" + row.Source, saved.path});
+    if (!rows[i].inPlace()) continue;
+    backupFiles.push_back(
+        {std::string(names::kBackupDir) + "/" + rows[i].Source, game.seen.rows[i].backup.path});
   }
 
   if (auto stop =

@@ -21,6 +21,11 @@ int runPatcher(Session& session, const std::vector<std::string>& args,
 /// after building when a backup folder is in the way.
 int installPatch(Session& session, const Game& game, bool backupInTheWay);
 
+/// Builds every target from the originals in the backup folder and installs
+/// it over another release of the patch, or a patch left half way; the
+/// backup stays.
+int updatePatch(Session& session, const Game& game);
+
 /// Puts the originals back from the backup folder found in the game and
 /// removes what the patch added.
 int restore(Session& session, const Game& game);

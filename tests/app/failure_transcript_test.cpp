@@ -51,7 +51,8 @@ TEST_F(FailureTranscript, OriginalCannotBePutBack) {
   faulty.failIf = nullptr;
   auto again = run("R\n");
   EXPECT_EQ(again.first, 0);
-  EXPECT_NE(again.second.find("This game is only partly patched"), std::string::npos);
+  EXPECT_NE(again.second.find("This game carries another release of this patch"),
+            std::string::npos);
   EXPECT_TRUE(test::readTree(temp.path()) == test::readTree(test::sampleDir() / "original"));
 }
 
@@ -73,10 +74,11 @@ TEST_F(FailureTranscript, DiskFullWhileInstallingThenRestore) {
                                   "and choose R to restore, or copy the files back "
                                   "from VH-Multilingual-Backup.\n"));
   EXPECT_EQ(run("R\n"), std::make_pair(0, kHeader + game + "\n" +
-                                              "\nThis game is only partly patched: an earlier "
-                                              "run stopped before it finished.\n"
-                                              "Type R and press Enter to restore the original "
-                                              "files, or just press Enter to quit: "
+                                              "\nThis game carries another release of this "
+                                              "patch, or a patch left half way.\n"
+                                              "Type U and press Enter to update the patch to "
+                                              "this release, R to restore the original files, "
+                                              "or just press Enter to quit: "
                                               "\nRestoring original files...\n"
                                               "Done. Your original game is back.\n"));
   EXPECT_TRUE(test::readTree(temp.path()) == test::readTree(test::sampleDir() / "original"));

@@ -1,9 +1,9 @@
-// Whatever operation fails during a patch or a restore, and wherever the run
-// stops, the game folder ends up unchanged, fully patched, or recognised as
-// partly patched, and answering R then gives back the original game. The
-// same holds when the disk runs out of room, with no more room for the
-// restore than the failed run left, and when the power is cut, whatever of
-// the run's unsynced work the disk then holds.
+// Whatever operation fails during a patch, an update or a restore, and
+// wherever the run stops, the game folder ends up unchanged, fully patched,
+// or recognised as the original under a patch, and answering R then gives
+// back the original game. The same holds when the disk runs out of room,
+// with no more room for the restore than the failed run left, and when the
+// power is cut, whatever of the run's unsynced work the disk then holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,12 +52,19 @@ class FaultInjection : public ::testing::Test {
   test::SamplePayload payload;
   test::Tree original = test::readTree(test::sampleDir() / "original");
   test::Tree patched;
+  // The game as an earlier release of the patch left it: a target patched
+  // in place, a derived target and the language list differ.
+  test::Tree earlier;
 
   void SetUp() override {
     test::TempDir dir;
     test::copyTree(test::sampleDir() / "original", dir.path());
     ASSERT_EQ(runOnce(platform::realFileSystem(), payload.store(), dir.str(), "").status, 0);
     patched = test::readTree(dir.path());
+    earlier = patched;
+    earlier["DATA/FONTS.DAT"] = "the earlier release's fonts";
+    earlier["SCRIPT/PtSCRIPT.DAT"] = "the earlier release's Portuguese script";
+    earlier["LANGUAGE.TXT"] = "the earlier release's language list";
   }
 
   // Runs once with the faulty file system set up by `inject`, from a folder
@@ -73,22 +80,40 @@ class FaultInjection : public ::testing::Test {
   }
 
   // After an interrupted run the folder is the original game (a partial
-  // backup folder aside), the patched game, or partly patched; R must then
+  // backup folder aside), the patched game, or under a patch; R must then
   // bring back the original.
-  void expectRecoverable(const fs::path& game, const std::string& trace) {
+  void expectRecoverable(const fs::path& game, const std::string& trace, bool alsoUpdate) {
     SCOPED_TRACE(trace);
     test::Tree after = test::readTree(game);
     if (withoutBackup(after) == original) return;
+    if (alsoUpdate) {
+      // A copy of the folder, answered U, becomes this release's patched game.
+      test::TempDir copy;
+      test::writeTree(copy.path(), after);
+      Outcome updated = runOnce(platform::realFileSystem(), payload.store(), copy.str(), "U\n");
+      EXPECT_EQ(updated.status, 0) << updated.output;
+      const test::Tree result = test::readTree(copy.path());
+      // A stop after the last target and before the added files leaves this
+      // release's patched game with another release's language list and
+      // documents: it counts as patched, and U is no answer there.
+      const bool targetsDone =
+          updated.output.find("This game is already patched.") != std::string::npos;
+      EXPECT_TRUE(result == (targetsDone ? after : patched))
+          << updated.output << test::describeDifference(patched, result);
+    }
     Outcome again = runOnce(platform::realFileSystem(), payload.store(), game.string(), "R\n");
-    const bool offered = again.output.find("This game is already patched.") != std::string::npos ||
-                         again.output.find("This game is only partly patched") != std::string::npos;
+    const bool offered =
+        again.output.find("This game is already patched.") != std::string::npos ||
+        again.output.find("This game carries another release of this patch") != std::string::npos;
     EXPECT_TRUE(offered) << again.output << test::describeDifference(patched, after);
     EXPECT_EQ(again.status, 0) << again.output;
     test::Tree restored = test::readTree(game);
     EXPECT_TRUE(restored == original) << test::describeDifference(original, restored);
   }
 
-  void sweep(const test::Tree& start, const std::string& input) {
+  // With `alsoUpdate`, every folder left behind that is not the original
+  // game is also updated, in a copy.
+  void sweep(const test::Tree& start, const std::string& input, bool alsoUpdate = false) {
     const int operations = countOperations(start, input);
     ASSERT_GT(operations, 20);
     for (int n = 1; n <= operations; ++n) {
@@ -99,8 +124,10 @@ class FaultInjection : public ::testing::Test {
         faulty.flushes = false;
         kill ? faulty.killAt(n) : faulty.failOnce(n);
         Outcome outcome = runOnce(faulty, payload.store(), dir.str(), input);
-        expectRecoverable(dir.path(), (kill ? "stopped at operation " : "failed operation ") +
-                                          std::to_string(n) + "\n" + outcome.output);
+        expectRecoverable(dir.path(),
+                          (kill ? "stopped at operation " : "failed operation ") +
+                              std::to_string(n) + "\n" + outcome.output,
+                          alsoUpdate);
         if (HasFailure()) return;
       }
     }
@@ -111,8 +138,12 @@ TEST_F(FaultInjection, PatchRun) { sweep(original, ""); }
 
 TEST_F(FaultInjection, RestoreRun) { sweep(patched, "R\n"); }
 
-// A power cut at each operation of a whole patch run and a whole restore run
-// (the crash states tested are those of DurableTree::crashStates), then one
+TEST_F(FaultInjection, UpdateRun) { sweep(earlier, "U\n", /*alsoUpdate=*/true); }
+
+TEST_F(FaultInjection, RestoreFromAnEarlierRelease) { sweep(earlier, "R\n"); }
+
+// A power cut at each operation of a whole patch run, update run and restore
+// run (the crash states tested are those of DurableTree::crashStates), then one
 // run answered R: the game must be the original one, a partial backup folder
 // aside, or the whole patched game with its backup. A cut after a run's last
 // operation must leave that run's own final folder: a run that says it is
@@ -145,6 +176,7 @@ TEST_F(FaultInjection, PowerCutAtEveryOperation) {
   indexBack["SCRIPT/SCRIPT.IDX"] = original["SCRIPT/SCRIPT.IDX"];
   for (const Run& run :
        {Run{"patch run", original, "", patched}, Run{"restore run", patched, "R\n", original},
+        Run{"update run", earlier, "U\n", patched},
         Run{"restore run, SCRIPT.IDX already back", indexBack, "R\n", original}}) {
     SCOPED_TRACE(run.name);
     const int operations = countOperations(run.start, run.input);
@@ -217,7 +249,8 @@ TEST_F(FaultInjection, RestoreStoppedAfterFreeingRoom) {
       EXPECT_EQ(stopped.count(freed), 0U) << freed;
     }
     Outcome again = runOnce(platform::realFileSystem(), payload.store(), dir.str(), "R\n");
-    EXPECT_NE(again.output.find("This game is only partly patched"), std::string::npos)
+    EXPECT_NE(again.output.find("This game carries another release of this patch"),
+              std::string::npos)
         << again.output;
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_TRUE(test::readTree(dir.path()) == original);

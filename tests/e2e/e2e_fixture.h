@@ -67,9 +67,13 @@ const std::string kPatched =
     "Start a NEW game; saves made before patching will not match.\n"
     "Languages:   vh -lan PT   (Portuguese)     vh -lan SP   (Spanish)\n"
     "See VH-Multilingual-README.txt for details. Run this program again to undo.\n";
-const std::string kPartlyPatchedRestored =
-    "\nThis game is only partly patched: an earlier run stopped before it finished.\n" + kPrompt +
+const std::string kUpdateOffer =
+    "\nThis game carries another release of this patch, or a patch left half way.\n"
+    "Type U and press Enter to update the patch to this release, R to restore the original "
+    "files, or just press Enter to quit: ";
+const std::string kRestoreRun =
     "\nRestoring original files...\nDone. Your original game is back.\n";
+const std::string kPartlyPatchedRestored = kUpdateOffer + kRestoreRun;
 const std::string kNotFound =
     "\nERROR: VH.EXE was not found in this folder.\n"
     "Put this program inside your Varnholt folder (next to VH.EXE) and run it again.\n";

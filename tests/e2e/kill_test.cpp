@@ -1,6 +1,6 @@
 // Kills the real patcher with SIGKILL at several points of a full-size
 // install and restore: afterwards the folder is the original game, the
-// patched game, or recognised as partly patched, and R gives back the
+// patched game, or recognised as the original under a patch, and R gives back the
 // original byte for byte.
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ class Kill : public ::testing::Test {
       ++recovered;
       auto again = run(game, "R\n");
       EXPECT_TRUE(again.out.find("This game is already patched.") != std::string::npos ||
-                  again.out.find("This game is only partly patched") != std::string::npos)
+                  again.out.find("This game carries another release of this patch") !=
+                      std::string::npos)
           << again.out;
       Tree restored = vh::test::readTree(game);
       EXPECT_TRUE(restored == *original_) << vh::test::describeDifference(*original_, restored);
