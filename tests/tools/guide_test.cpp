@@ -12,11 +12,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "row_progress_lines.h"
 #include "tree.h"
 
 namespace vh {
@@ -178,7 +178,6 @@ class Guided {
 // time, so each run of progress lines becomes its rows' targets and sizes in
 // order of name (the release tool's tests check the lines themselves).
 std::string steadyProgress(const std::string& text) {
-  static const std::regex row(R"(\[ *\d+/\d+\] (.*) \(\d+\.\d s\))");
   std::string result;
   std::vector<std::string> run;
   auto endRun = [&] {
@@ -191,9 +190,8 @@ std::string steadyProgress(const std::string& text) {
     const std::size_t end = text.find('\n', start);
     if (end == std::string::npos) break;
     const std::string line = text.substr(start, end - start);
-    std::smatch m;
-    if (std::regex_match(line, m, row)) {
-      run.push_back(m[1].str());
+    if (auto row = test::parseProgressLine(line)) {
+      run.push_back(row->target + ": " + row->targetSize + " -> patch " + row->patchSize);
     } else {
       endRun();
       result += line + "\n";
