@@ -231,10 +231,6 @@ Elevation& realElevation();
 /// The number of processors the program may run on (at least 1).
 unsigned processorCount();
 
-/// Whether standard error is a terminal (a console on Windows), where a
-/// person reads progress.
-bool standardErrorIsTerminal();
-
 /// Whether this process has a console to itself, where nobody but the
 /// person who started it reads and answers: on Windows a console that lists
 /// this process alone (as after a double-click in Explorer, whose window

@@ -53,8 +53,6 @@ unsigned processorCount() {
   return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
-bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
-
 bool consoleToItself() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace vh::platform

@@ -151,8 +151,6 @@ unsigned processorCount() {
   return count > 0 ? count : 1;
 }
 
-bool standardErrorIsTerminal() { return isConsole(GetStdHandle(STD_ERROR_HANDLE)); }
-
 bool consoleToItself() {
   // The count of processes attached to the console, or 0 without one; a
   // list too short for all of them still gets the count.
