@@ -16,6 +16,11 @@ inline constexpr std::string_view kStorePrefix = "data/";
 /// The manifest's file in the payload.
 inline constexpr std::string_view kManifestName = "manifest.json";
 
+/// The record of what earlier releases added to a game folder
+/// (earlier_files.h), beside the manifest; a release made without earlier
+/// releases carries none.
+inline constexpr std::string_view kEarlierFilesName = "earlier-files.json";
+
 /// The store's name of a payload file ("manifest.json", "VH.EXE.bsdiff").
 inline std::string storeName(std::string_view payloadName) {
   return std::string(kStorePrefix) + std::string(payloadName);
