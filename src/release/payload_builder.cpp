@@ -54,6 +54,7 @@ Result<RowResult> buildRow(platform::FileSystem& fs, const ReleaseInputs& inputs
 }  // namespace
 
 Result<std::vector<PayloadFile>> buildPayload(platform::FileSystem& fs, const ReleaseInputs& inputs,
+                                              const std::vector<payload::EarlierFile>& earlier,
                                               const ProgressFn& progress, unsigned threads) {
   const std::size_t total = inputs.rows.size();
   std::vector<std::optional<Result<RowResult>>> results(total);
@@ -84,13 +85,18 @@ Result<std::vector<PayloadFile>> buildPayload(platform::FileSystem& fs, const Re
 
   std::vector<entry> manifest;
   std::vector<PayloadFile> files(1);
+  if (!earlier.empty()) {
+    std::string record = payload::encodeEarlierFiles(earlier);
+    files.push_back({std::string(payload::kEarlierFilesName), Bytes(record.begin(), record.end())});
+  }
+  const std::size_t firstPatch = files.size();
   for (auto& slot : results) {
     if (!slot->ok()) return slot->error();
     manifest.push_back(slot->value().manifest);
     // A patch equal byte for byte to an earlier row's is stored once: the
     // row names the earlier file, which the patcher reads again by name.
     Bytes& patch = slot->value().patch;
-    auto same = std::find_if(files.begin() + 1, files.end(),
+    auto same = std::find_if(files.begin() + static_cast<std::ptrdiff_t>(firstPatch), files.end(),
                              [&](const PayloadFile& f) { return f.content == patch; });
     if (same != files.end()) {
       manifest.back().Patch = same->name;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "payload/earlier_files.h"
 #include "platform/platform.h"
 #include "release/release_check.h"
 #include "support/bytes.h"
@@ -33,14 +34,18 @@ struct RowDone {
 /// Receives progress; called from one thread at a time.
 using ProgressFn = std::function<void(const RowDone&)>;
 
-/// The payload's files in their final order: "manifest.json", the patches in
-/// row order, then the documents. A patch equal to an earlier row's is not
-/// stored again: the row's manifest entry names the earlier patch file.
+/// The payload's files in their final order: "manifest.json", then
+/// "earlier-files.json" with the record of `earlier` when it holds any
+/// (beside the manifest, as both describe the game folder rather than carry
+/// its content; a first release carries none), the patches in row order,
+/// then the documents. A patch equal to an earlier row's is not stored
+/// again: the row's manifest entry names the earlier patch file.
 /// Every patch is applied with the patcher's engine and its result checked
 /// by digest before the payload is returned. `threads` rows are worked on at
 /// once, each reading through `fs`. The inputs must have passed
 /// rowProblems() and missingInputs().
 Result<std::vector<PayloadFile>> buildPayload(platform::FileSystem& fs, const ReleaseInputs& inputs,
+                                              const std::vector<payload::EarlierFile>& earlier,
                                               const ProgressFn& progress, unsigned threads);
 
 }  // namespace vh::release

@@ -39,64 +39,125 @@ bool has(const std::string& output, std::string_view line) {
   return output.find(needle) != std::string::npos;
 }
 
+// Runs the patcher on the game folder `folder` with `input` on standard
+// input, unpaused, its transcript in the rehearsal's scratch folder.
+Result<platform::ProgramResult> runOn(const PatcherRun& patcher, const std::string& folder,
+                                      const RehearsalGame& game, const std::string& input) {
+  platform::ProgramRun program;
+  program.argv = patcher.command;
+  program.argv.push_back(folder);
+  program.input = input;
+  program.env = patcher.env;
+  program.env.emplace_back("VHPATCH_NOPAUSE", "1");
+  program.transcript = platform::joinPath(game.scratch, "transcript");
+  return platform::runProgram(program);
+}
+
+// Whether a run ended well with `line`; the error tells how `what` ended.
+Status endedWith(const platform::ProgramResult& run, const std::string& what,
+                 std::string_view line) {
+  if (run.status == 0 && has(run.output, line)) return {};
+  return Error{what + " ended with status " + std::to_string(run.status) + " and " +
+               lastLine(run.output) + ", not " + quoted(line)};
+}
+
+// Whether every target equals the translated game's file `when` (after a
+// run, named in the error).
+Status targetsTranslated(const RehearsalGame& game, const std::string& when) {
+  for (const std::string& target : game.targets) {
+    const std::string patched = platform::joinPath(game.game, target);
+    if (platform::entryKind(patched) != platform::EntryKind::File) {
+      return Error{when + ", " + target + " is missing"};
+    }
+    auto same = platform::sameFileContent(patched, platform::joinPath(game.translatedDir, target));
+    if (!same) return same.error();
+    if (!*same) return Error{when + ", " + target + " differs from the translated game's file"};
+  }
+  return {};
+}
+
+// Whether the game folder equals the original game byte for byte again.
+Status originalAgain(const RehearsalGame& game) {
+  auto difference = treeDifference(game.originalDir, game.game);
+  if (!difference) return difference.error();
+  if (!difference->empty()) {
+    return Error{"after the restore, " + *difference + " (against the original game)"};
+  }
+  return {};
+}
+
+// The steps of the rehearsal of a patcher on the game, each checked before
+// the next.
+Status rehearseSteps(const PatcherRun& patcher, const std::string& folder,
+                     const RehearsalGame& game, const std::string& step,
+                     const std::function<void(const std::string&)>& say) {
+  auto patch = runOn(patcher, folder, game, "");
+  if (!patch) return patch.error();
+  if (Status ok = endedWith(*patch, "the patch run", kPatched); !ok) return ok;
+  if (Status ok = targetsTranslated(game, "after the patch run"); !ok) return ok;
+  say(step + "patched: " + quoted(kPatched) + ", and all " + std::to_string(game.targets.size()) +
+      " targets equal the translated game's files");
+
+  auto again = runOn(patcher, folder, game, "R\n");
+  if (!again) return again.error();
+  if (!has(again->output, kAlreadyPatched)) {
+    return Error{"the second run did not say " + quoted(kAlreadyPatched) + " but " +
+                 lastLine(again->output)};
+  }
+  say(step + "second run: " + quoted(kAlreadyPatched));
+  if (Status ok = endedWith(*again, "answering R", kRestored); !ok) return ok;
+  if (Status ok = originalAgain(game); !ok) return ok;
+  say(step + "answered R: " + quoted(kRestored) +
+      ", and the folder equals the original game byte for byte");
+  return {};
+}
+
+// The steps of the rehearsal of an update from the earlier release whose
+// patcher is `earlier`.
+Status updateSteps(const PatcherRun& earlier, const PatcherRun& patcher, const std::string& folder,
+                   const RehearsalGame& game) {
+  auto patch = runOn(earlier, folder, game, "");
+  if (!patch) return patch.error();
+  if (Status ok = endedWith(*patch, "the earlier release's patch run", kPatched); !ok) return ok;
+
+  auto update = runOn(patcher, folder, game, "U\n");
+  if (!update) return update.error();
+  if (Status ok = endedWith(*update, "answering U", kPatched); !ok) return ok;
+  if (Status ok = targetsTranslated(game, "after answering U"); !ok) return ok;
+  for (const std::string& path : game.earlierOnly) {
+    if (platform::entryKind(platform::joinPath(game.game, path))) {
+      return Error{"after answering U, " + path + " is still there (an earlier release added it)"};
+    }
+  }
+
+  auto restore = runOn(patcher, folder, game, "R\n");
+  if (!restore) return restore.error();
+  if (Status ok = endedWith(*restore, "answering R", kRestored); !ok) return ok;
+  return originalAgain(game);
+}
+
 }  // namespace
 
 Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
                 const std::function<void(const std::string&)>& say) {
   const std::string step = "rehearsal (" + patcher.label + "): ";
-  const std::string failed = "rehearsal (" + patcher.label + ") failed: ";
   auto folder = patcher.folderArgument(game.game);
-  if (!folder) return Error{failed + folder.text()};
-  auto run = [&](const std::string& input) {
-    platform::ProgramRun program;
-    program.argv = patcher.command;
-    program.argv.push_back(*folder);
-    program.input = input;
-    program.env = patcher.env;
-    program.env.emplace_back("VHPATCH_NOPAUSE", "1");
-    program.transcript = platform::joinPath(game.scratch, "transcript");
-    return platform::runProgram(program);
-  };
+  Status ok = folder ? rehearseSteps(patcher, *folder, game, step, say) : folder.error();
+  if (!ok) return Error{"rehearsal (" + patcher.label + ") failed: " + ok.text()};
+  return {};
+}
 
-  auto patch = run("");
-  if (!patch) return Error{failed + patch.text()};
-  if (patch->status != 0 || !has(patch->output, kPatched)) {
-    return Error{failed + "the patch run ended with status " + std::to_string(patch->status) +
-                 " and " + lastLine(patch->output) + ", not " + quoted(kPatched)};
+Status rehearseUpdate(const PatcherRun& earlier, const std::string& earlierDir,
+                      const PatcherRun& patcher, const RehearsalGame& game,
+                      const std::function<void(const std::string&)>& say) {
+  say("rehearsal (" + patcher.label + "): the earlier release in " + earlierDir +
+      " patches the game, then this one answers U and R");
+  auto folder = patcher.folderArgument(game.game);
+  Status ok = folder ? updateSteps(earlier, patcher, *folder, game) : folder.error();
+  if (!ok) {
+    return Error{"rehearsal (" + patcher.label + ") of the update from " + earlierDir +
+                 " failed: " + ok.text()};
   }
-  for (const std::string& target : game.targets) {
-    const std::string patched = platform::joinPath(game.game, target);
-    if (platform::entryKind(patched) != platform::EntryKind::File) {
-      return Error{failed + "after the patch run, " + target + " is missing"};
-    }
-    auto same = platform::sameFileContent(patched, platform::joinPath(game.translatedDir, target));
-    if (!same) return Error{failed + same.text()};
-    if (!*same) {
-      return Error{failed + "after the patch run, " + target +
-                   " differs from the translated game's file"};
-    }
-  }
-  say(step + "patched: " + quoted(kPatched) + ", and all " + std::to_string(game.targets.size()) +
-      " targets equal the translated game's files");
-
-  auto again = run("R\n");
-  if (!again) return Error{failed + again.text()};
-  if (!has(again->output, kAlreadyPatched)) {
-    return Error{failed + "the second run did not say " + quoted(kAlreadyPatched) + " but " +
-                 lastLine(again->output)};
-  }
-  say(step + "second run: " + quoted(kAlreadyPatched));
-  if (again->status != 0 || !has(again->output, kRestored)) {
-    return Error{failed + "answering R ended with status " + std::to_string(again->status) +
-                 " and " + lastLine(again->output) + ", not " + quoted(kRestored)};
-  }
-  auto difference = treeDifference(game.originalDir, game.game);
-  if (!difference) return Error{failed + difference.text()};
-  if (!difference->empty()) {
-    return Error{failed + "after the restore, " + *difference + " (against the original game)"};
-  }
-  say(step + "answered R: " + quoted(kRestored) +
-      ", and the folder equals the original game byte for byte");
   return {};
 }
 

@@ -27,6 +27,9 @@ struct RehearsalGame {
   std::vector<std::string> targets;  ///< every row's target, "/"-separated
   std::string game;                  ///< a copy of originalDir that the rehearsal may change
   std::string scratch;               ///< a folder outside `game` for the transcripts
+  /// What earlier releases added that this one neither targets nor adds,
+  /// "/"-separated: an update must leave none of it.
+  std::vector<std::string> earlierOnly = {};
 };
 
 /// Patches `game.game` with the patcher, checks that the run ends "Done.
@@ -37,6 +40,18 @@ struct RehearsalGame {
 /// names what differed. The folder equals the original again on success.
 Status rehearse(const PatcherRun& patcher, const RehearsalGame& game,
                 const std::function<void(const std::string&)>& say);
+
+/// Patches `game.game` with the earlier release's patcher `earlier` (from the
+/// folder `earlierDir`, for messages) and checks that the run ends "Done.
+/// The game is patched.", runs `patcher`, a patcher for the same system,
+/// answering U and checks that it ends so too, that every target equals
+/// the translated game's file and that nothing of game.earlierOnly is
+/// there, then answers R and checks that the folder equals the original
+/// game byte for byte. Calls `say` once as it starts; the error names what
+/// differed. The folder equals the original again on success.
+Status rehearseUpdate(const PatcherRun& earlier, const std::string& earlierDir,
+                      const PatcherRun& patcher, const RehearsalGame& game,
+                      const std::function<void(const std::string&)>& say);
 
 /// The Linux patcher at `path`, run directly.
 PatcherRun linuxPatcher(const std::string& path);

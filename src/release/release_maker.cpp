@@ -1,5 +1,8 @@
 #include "release/release_maker.h"
 
+#include <set>
+#include <vector>
+
 #include "payload/laid_payload.h"
 #include "payload/names.h"
 #include "platform/path.h"
@@ -11,6 +14,7 @@
 #include "release/rehearsal.h"
 #include "release/row_progress.h"
 #include "release/scratch_folder.h"
+#include "text/text.h"
 
 namespace vh::release {
 namespace {
@@ -31,11 +35,64 @@ Result<Bytes> readBlank(platform::FileSystem& fs, const std::string& path) {
   return blank;
 }
 
+// The patchers of the system that rehearses them: `run` tells how to run
+// one, once `place` has put it where it may run under the name given.
+struct SystemPatchers {
+  std::string fileName;  ///< the patcher's name in a release's out folder
+  std::function<PatcherRun(const std::string&)> run;
+  std::function<Result<std::string>(const std::string& path, const std::string& name)> place;
+};
+
+// The rehearsal of this release's patcher of one system, then the update
+// from each earlier release whose folder holds its patcher of that system.
+Status rehearseSystem(const SystemPatchers& system, const std::string& staging,
+                      const std::vector<std::string>& previousDirs, const RehearsalGame& game,
+                      const Console& console) {
+  auto placed = system.place(platform::joinPath(staging, system.fileName), system.fileName);
+  if (!placed) return placed.error();
+  const PatcherRun patcher = system.run(*placed);
+  if (Status ok = rehearse(patcher, game, console.say); !ok) return ok;
+  for (std::size_t i = 0; i < previousDirs.size(); ++i) {
+    const std::string& dir = previousDirs[i];
+    const std::string file = platform::joinPath(dir, system.fileName);
+    if (platform::entryKind(file) != platform::EntryKind::File) {
+      console.say("rehearsal (" + patcher.label + "): " + dir + " holds no " + system.fileName +
+                  ", so the update from it is not rehearsed");
+      continue;
+    }
+    auto earlier = system.place(file, "earlier-" + std::to_string(i + 1) + "-" + system.fileName);
+    if (!earlier) return earlier.error();
+    if (Status ok = rehearseUpdate(system.run(*earlier), dir, patcher, game, console.say); !ok) {
+      return ok;
+    }
+  }
+  return {};
+}
+
+// What the earlier releases added that this release neither targets nor
+// adds, by the patcher's rule for names.
+std::vector<std::string> earlierOnly(const MadePayload& made) {
+  std::set<std::string> ours;
+  for (const ReleaseRow& row : made.inputs.rows) ours.insert(text::foldKey(row.target));
+  for (const payload::AddedFile& file : payload::kAddedFiles) {
+    ours.insert(text::foldKey(file.gamePath));
+  }
+  std::vector<std::string> only;
+  for (const payload::EarlierFile& file : made.earlier) {
+    if (ours.count(text::foldKey(file.path)) == 0 && (only.empty() || only.back() != file.path)) {
+      only.push_back(file.path);
+    }
+  }
+  return only;
+}
+
+Result<std::string> inPlace(const std::string& path, const std::string&) { return path; }
+
 // The patcher runs of the rehearsal, each on a copy of the original game
 // (copied once: every rehearsal leaves it as the original again). The copy
 // lies beside the out folder, on its disk: a large game may not fit in the
 // system's temporary folder, which may be memory or missing altogether.
-Status rehearseAll(const PayloadRequest& request, const ReleaseInputs& inputs,
+Status rehearseAll(const PayloadRequest& request, const MadePayload& made,
                    const std::string& staging, const std::string& wine, const Console& console,
                    bool rehearseWindows) {
   auto place = rehearsalFolderFor(request.outDir);
@@ -45,26 +102,36 @@ Status rehearseAll(const PayloadRequest& request, const ReleaseInputs& inputs,
   const std::string& folder = *scratch.path();
   console.say("rehearsal: copying the original game into " + folder);
   RehearsalGame game{
-      request.originalDir, request.translatedDir, {}, platform::joinPath(folder, "game"), folder};
-  for (const auto& row : inputs.rows) game.targets.push_back(row.target);
+      request.originalDir, request.translatedDir, {}, platform::joinPath(folder, "game"), folder,
+      earlierOnly(made)};
+  for (const auto& row : made.inputs.rows) game.targets.push_back(row.target);
   if (Status ok = copyTree(request.originalDir, game.game); !ok) return ok;
+  const std::vector<std::string>& previous = request.previousDirs;
 
-  const std::string windows = platform::joinPath(staging, kWindowsPatcherName);
   if (onWindows()) {
     console.say(kLinuxNotRehearsed);
     // Windows starts no program whose path is longer than MAX_PATH, as the
-    // out folder's may be; the temporary folder's is short, and the copy
-    // run there is the release's file byte for byte.
-    ScratchFolder programFolder(treeSize(staging));
+    // out folder's may be; the temporary folder's is short, and each copy
+    // run there is its release's file byte for byte.
+    ScratchFolder programFolder(treeSize(staging) * (1 + previous.size()));
     if (!programFolder.path()) return programFolder.path().error();
-    const std::string copy = platform::joinPath(*programFolder.path(), kWindowsPatcherName);
-    if (Status ok = platform::copyFile(windows, copy); !ok) return ok;
-    return rehearse(windowsPatcher(copy), game, console.say);
+    auto copied = [&](const std::string& path, const std::string& name) -> Result<std::string> {
+      const std::string copy = platform::joinPath(*programFolder.path(), name);
+      if (Status ok = platform::copyFile(path, copy); !ok) return ok.error();
+      return copy;
+    };
+    return rehearseSystem({kWindowsPatcherName, windowsPatcher, copied}, staging, previous, game,
+                          console);
   }
-  const std::string linux = platform::joinPath(staging, kLinuxPatcherName);
-  if (Status ok = rehearse(linuxPatcher(linux), game, console.say); !ok) return ok;
+  if (Status ok = rehearseSystem({kLinuxPatcherName, linuxPatcher, inPlace}, staging, previous,
+                                 game, console);
+      !ok) {
+    return ok;
+  }
   if (rehearseWindows) {
-    return rehearse(windowsPatcherUnderWine(windows, wine), game, console.say);
+    auto underWine = [&](const std::string& path) { return windowsPatcherUnderWine(path, wine); };
+    return rehearseSystem({kWindowsPatcherName, underWine, inPlace}, staging, previous, game,
+                          console);
   }
   return {};
 }
@@ -135,8 +202,7 @@ int makeRelease(platform::FileSystem& fs, const ReleaseRequest& request, const K
 
   auto staging = writeStagingFolder(fs, out, asked.outDir);
   if (!staging) return refuse({staging.text()});
-  if (Status ok = rehearseAll(asked, made.inputs, *staging, wine, console, request.rehearseWindows);
-      !ok) {
+  if (Status ok = rehearseAll(asked, made, *staging, wine, console, request.rehearseWindows); !ok) {
     (void)fs.removeTree(*staging);
     return refuse({ok.text()});
   }

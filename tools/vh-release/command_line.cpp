@@ -14,10 +14,16 @@ bool listed(const std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
+std::vector<std::string> Options::all(const std::string& name) const {
+  auto given = repeated.find(name);
+  return given == repeated.end() ? std::vector<std::string>{} : given->second;
+}
+
 Result<Options> parseOptions(const std::vector<std::string>& args,
                              const std::vector<std::string>& valueOptions,
                              const std::vector<std::string>& required,
-                             const std::vector<std::string>& flagOptions) {
+                             const std::vector<std::string>& flagOptions,
+                             const std::vector<std::string>& repeatableOptions) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -36,12 +42,19 @@ Result<Options> parseOptions(const std::vector<std::string>& args,
       arg.resize(eq);
       hasValue = true;
     }
-    if (!listed(valueOptions, arg)) return Error{"unknown argument " + args[i] + " (try --help)"};
+    const bool repeatable = listed(repeatableOptions, arg);
+    if (!repeatable && !listed(valueOptions, arg)) {
+      return Error{"unknown argument " + args[i] + " (try --help)"};
+    }
     if (!hasValue) {
       if (i + 1 == args.size()) return Error{arg + " needs a value"};
       value = args[++i];
     }
-    options.values[arg] = value;
+    if (repeatable) {
+      options.repeated[arg].push_back(value);
+    } else {
+      options.values[arg] = value;
+    }
   }
   for (const std::string& name : required) {
     if (!options.has(name)) return Error{"missing option " + name + " (try --help)"};

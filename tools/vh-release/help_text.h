@@ -30,4 +30,18 @@ document, two rows with one target, a derived target outside its source's
 folder, and two rows whose patch files would share a name.
 )";
 
+/// The earlier releases of `--previous`.
+inline constexpr const char kPreviousHelp[] =
+    R"(Updates: name every earlier release with --previous DIR, DIR being its out
+folder as vh-release made it or its payload folder. The payload then
+carries "earlier-files.json", the record of what those releases added to a
+game folder: each derived target and document with its SHA-256, and all
+that each one's own record names, so that the folder of the last release
+alone is enough. On a game an earlier release patched, this release's
+patcher offers U (update to this release) and R (restore the original
+files), and both take away what earlier releases added, where it is still
+the content they wrote. A folder with no manifest, or a damaged manifest or
+record, is refused. Without --previous the payload carries no record.
+)";
+
 }  // namespace vh::release

@@ -16,18 +16,22 @@ namespace {
 
 constexpr const char kUsage[] =
     R"(Usage: vh-release payload --original DIR --translated DIR --rows FILE --docs DIR --out DIR
+                          [--previous DIR]... [--threads N]
 
 Makes the payload folder that the patcher carries inside its executable:
 "manifest.json", one "<name>.bsdiff" patch per row, and the documents
 "LANGUAGE.TXT", "README.txt", "HOW_TO_CREATE_A_NEW_LANGUAGE.txt" and
-"MANUAL.txt" copied byte for byte. vh-release lay puts it into a blank
-patcher; vh-release without a command does both, for both systems.
+"MANUAL.txt" copied byte for byte, and with --previous the record
+"earlier-files.json". vh-release lay puts it into a blank patcher;
+vh-release without a command does both, for both systems.
 
   --original DIR    the game folder as released (the patch's starting point)
   --translated DIR  the same folder as the patch must leave it
   --rows FILE       the release file: the manifest's rows, in order
   --docs DIR        folder holding the four documents under the names above
   --out DIR         the payload folder to create; it must not exist or be empty
+  --previous DIR    an earlier release's out folder or payload folder (once per
+                    earlier release; see Updates below)
   --threads N       rows worked on at once (default: the number of processors)
   --help            this text
 
@@ -42,10 +46,10 @@ void showProgress(const RowDone& r) { platform::errorConsole().write(rowProgress
 
 int payloadCommand(const std::vector<std::string>& args) {
   const std::string usage = std::string(kUsage) + kReleaseFileHelp + "\n" + kDocumentsHelp + "\n" +
-                            kPayloadHelp + kProgress;
+                            kPayloadHelp + "\n" + kPreviousHelp + "\n" + kProgress;
   auto options =
       parseOptions(args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"},
-                   {"--original", "--translated", "--rows", "--docs", "--out"});
+                   {"--original", "--translated", "--rows", "--docs", "--out"}, {}, {"--previous"});
   if (auto status = earlyExit(options, usage.c_str(), complain)) return *status;
   auto threads = threadCount(*options);
   if (!threads) {
@@ -54,8 +58,9 @@ int payloadCommand(const std::vector<std::string>& args) {
   }
 
   auto& values = options->values;
-  const PayloadRequest request{values["--original"], values["--translated"], values["--rows"],
-                               values["--docs"],     values["--out"],        *threads};
+  const PayloadRequest request{values["--original"],      values["--translated"], values["--rows"],
+                               values["--docs"],          values["--out"],        *threads,
+                               options->all("--previous")};
   auto refuse = [](const std::vector<std::string>& problems) {
     for (const std::string& p : problems) complain(p);
     return 1;

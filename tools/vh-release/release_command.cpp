@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char kUsage[] =
     R"(Usage: vh-release [make] --original DIR --translated DIR --rows FILE --docs DIR --out DIR
-                         [--rehearse-windows] [--threads N]
+                         [--previous DIR]... [--rehearse-windows] [--threads N]
        vh-release guide
        vh-release init --original DIR --translated DIR
        vh-release payload --original DIR --translated DIR --rows FILE --docs DIR --out DIR
@@ -32,6 +32,11 @@ Before the out folder appears, the release is rehearsed on a copy of the
 original folder: the Linux patcher patches it, every target must equal the
 translated folder's file, a second run must say the game is already
 patched, and answering R must bring back the original folder byte for byte.
+With --previous, each earlier release whose folder holds its patcher for
+the system that rehearses also patches a copy of the original folder, and
+this release's patcher then answers U (every target must equal the
+translated folder's file, and no file that earlier releases alone added may
+remain) and R (the original folder byte for byte).
 --rehearse-windows does the same with the .exe under Wine. On Windows the
 .exe is rehearsed instead, and the Linux patcher is laid but not rehearsed
 (--rehearse-windows changes nothing there). A refusal or a failed
@@ -43,6 +48,8 @@ nothing behind.
   --rows FILE         the release file: the manifest's rows, in order
   --docs DIR          LANGUAGE.TXT, README.txt, HOW_TO_CREATE_A_NEW_LANGUAGE.txt, MANUAL.txt
   --out DIR           the release folder to create; it must not exist or be empty
+  --previous DIR      an earlier release's out folder (once per earlier release;
+                      see Updates below)
   --rehearse-windows  rehearse the Windows patcher under Wine too (on Linux)
   --threads N         rows worked on at once (default: the number of processors)
 
@@ -64,10 +71,11 @@ void say(const std::string& line) { show(line + "\n"); }
 
 int releaseCommand(const std::vector<std::string>& args) {
   const std::string usage = std::string(kUsage) + kReleaseFileHelp + "\n" + kDocumentsHelp + "\n" +
-                            kPayloadHelp + kCommands;
-  auto options = parseOptions(
-      args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"},
-      {"--original", "--translated", "--rows", "--docs", "--out"}, {"--rehearse-windows"});
+                            kPayloadHelp + "\n" + kPreviousHelp + kCommands;
+  auto options =
+      parseOptions(args, {"--original", "--translated", "--rows", "--docs", "--out", "--threads"},
+                   {"--original", "--translated", "--rows", "--docs", "--out"},
+                   {"--rehearse-windows"}, {"--previous"});
   if (auto status = earlyExit(options, usage.c_str(), complain)) return *status;
   auto threads = threadCount(*options);
   if (!threads) {
@@ -80,9 +88,9 @@ int releaseCommand(const std::vector<std::string>& args) {
     return 1;
   }
   auto& v = options->values;
-  ReleaseRequest request{
-      {v["--original"], v["--translated"], v["--rows"], v["--docs"], v["--out"], *threads},
-      options->flags.count("--rehearse-windows") != 0};
+  ReleaseRequest request{{v["--original"], v["--translated"], v["--rows"], v["--docs"], v["--out"],
+                          *threads, options->all("--previous")},
+                         options->flags.count("--rehearse-windows") != 0};
   return makeRelease(platform::realFileSystem(), request, *kit, {say, complain});
 }
 
