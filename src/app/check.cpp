@@ -1,6 +1,7 @@
 // Start-up and the game check: the folder is looked at once, its state
 // decided by classify, and the run goes where that state leads.
 #include "app/folder_state.h"
+#include "payload/earlier_files.h"
 #include "app/names.h"
 #include "app/observe.h"
 #include "app/run.h"
@@ -27,7 +28,7 @@ int offerRestore(Session& session, const Game& game) {
 
 // Asks whether to update the patch or restore; anything else ends the run at
 // once, unpaused.
-int offerUpdate(Session& session, const Game& game) {
+int offerUpdate(Session& session, Game& game) {
   session.print("\nThis game carries another release of this patch, or a patch left half way.");
   session.write(
       "Type U and press Enter to update the patch to this release, R to restore the original "
@@ -35,7 +36,12 @@ int offerUpdate(Session& session, const Game& game) {
   std::optional<std::string> answer = session.readLine();
   if (!answer) return 0;
   const std::string_view chosen = text::trimSpace(*answer);
-  if (text::equalFold(chosen, "U")) return updatePatch(session, game);
+  if (text::equalFold(chosen, "U")) {
+    // The update builds from the backup's copies: the game's own files at
+    // those places (another release's targets) are not needed again.
+    for (const auto& [source, copy] : game.backups) game.originals.erase(source);
+    return updatePatch(session, game);
+  }
   if (text::equalFold(chosen, "R")) return restore(session, game);
   return 0;
 }
@@ -65,6 +71,13 @@ int runPatcher(Session& session, const std::vector<std::string>& args,
   auto rows = decodeManifest(manifestText ? *manifestText : ByteView());
   if (!rows) return session.fail("internal manifest damaged");
   game.rows = std::move(*rows);
+  const std::string earlierName = payload::storeName(payload::kEarlierFilesName);
+  if (session.store.has(earlierName)) {
+    auto recordText = session.store.read(earlierName);
+    auto earlier = payload::decodeEarlierFiles(recordText ? *recordText : ByteView());
+    if (!earlier) return session.fail("internal record of earlier releases damaged");
+    game.earlier = std::move(*earlier);
+  }
 
   if (Status looked = observeGame(session.fs, game); !looked) return session.fail(looked.text());
 

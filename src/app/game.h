@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "payload/earlier_files.h"
 #include "payload/manifest.h"
 #include "support/bytes.h"
 
@@ -51,6 +52,9 @@ struct FolderSeen {
 struct Game {
   std::string gameDir;
   std::vector<entry> rows;
+  /// What earlier releases of the patch added to a game folder, as this
+  /// release's payload records it; empty when it carries no record.
+  std::vector<payload::EarlierFile> earlier;
   FolderSeen seen;
   /// Keyed by Source as the manifest spells it: each source that was read.
   std::map<std::string, Bytes> originals;

@@ -2,6 +2,7 @@
 // refuse an old backup, back up the originals, and only then write.
 #include <set>
 
+#include "app/earlier_added.h"
 #include "app/install_steps.h"
 #include "app/may_change.h"
 #include "app/names.h"
@@ -166,12 +167,13 @@ std::optional<int> installTargets(Session& session, const Game& game,
   return std::nullopt;
 }
 
-int finishPatched(Session& session) {
+int finishPatched(Session& session, const std::vector<std::string>& left) {
   session.print("\n" + std::string(payload::kPatchedLine));
   session.print("Start a NEW game; saves made before patching will not match.");
   session.print("Languages:   vh -lan PT   (Portuguese)     vh -lan SP   (Spanish)");
   session.print("See " + std::string(names::kReadme) +
                 " for details. Run this program again to undo.");
+  printLeft(session, left);
   return session.finish(0);
 }
 

@@ -38,7 +38,8 @@ std::vector<FileToChange> targetsToReplace(const Game& game);
 std::optional<int> installTargets(Session& session, const Game& game,
                                   const std::vector<Bytes>& built);
 
-/// The closing lines of a patched game, then the run's end.
-int finishPatched(Session& session);
+/// The closing lines of a patched game, with the files `left` as they are
+/// that an earlier release may have added, then the run's end.
+int finishPatched(Session& session, const std::vector<std::string>& left = {});
 
 }  // namespace vh

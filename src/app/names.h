@@ -9,6 +9,8 @@ namespace vh::names {
 
 inline constexpr std::string_view kGameExe = "VH.EXE";
 inline constexpr std::string_view kBackupDir = "VH-Multilingual-Backup";
+/// The backup folder's name while a restore removes it.
+inline constexpr std::string_view kRemovedBackupDir = "VH-Multilingual-Backup-Removed";
 using payload::kDocsDir;
 using payload::kLanguageList;
 using payload::kReadme;

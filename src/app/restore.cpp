@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/earlier_added.h"
 #include "app/folder_state.h"
 #include "app/may_change.h"
 #include "app/names.h"
@@ -153,12 +154,17 @@ int restore(Session& session, const Game& game) {
         {std::string(names::kBackupDir) + "/" + rows[i].Source, game.seen.rows[i].backup.path});
   }
 
-  if (auto stop =
-          stopBeforeFirstChange(session, changesTo(gameDir, filesToChange(game, backupFiles)))) {
+  // What earlier releases alone added goes with what this one added, before
+  // any original is written: the way back has no use for it.
+  EarlierAdded earlier = findEarlierAdded(session.fs, game, EarlierFor::Restore);
+  std::vector<FileToChange> changed = filesToChange(game, backupFiles);
+  changed.insert(changed.end(), earlier.toRemove.begin(), earlier.toRemove.end());
+  if (auto stop = stopBeforeFirstChange(session, changesTo(gameDir, std::move(changed)))) {
     return *stop;
   }
 
   UnsyncedFolders unsynced;
+  removeEarlierAdded(session.fs, earlier, unsynced);
   freeRoom(session, game, unsynced);
 
   // Backwards through the install's order: each original goes back into a
@@ -185,6 +191,7 @@ int restore(Session& session, const Game& game) {
     (void)session.fs.syncDir(gameDir);  // done means done, after a power cut too
   }
   session.print(payload::kRestoredLine);
+  printLeft(session, earlier.left);
   return session.finish(0);
 }
 

@@ -1,6 +1,9 @@
 // Updating a game that carries another release of the patch, or this
 // release left half way: every target is built from the originals in the
 // backup folder, and installed as a patch run installs it.
+#include <set>
+
+#include "app/earlier_added.h"
 #include "app/install_steps.h"
 #include "app/may_change.h"
 #include "app/run.h"
@@ -18,8 +21,10 @@ int updatePatch(Session& session, const Game& game) {
     }
   }
   // The targets, and the added files that another release left, are
-  // written over.
+  // written over; what an earlier release alone added goes.
+  EarlierAdded earlier = findEarlierAdded(session.fs, game, EarlierFor::Update);
   std::vector<FileToChange> replaced = targetsToReplace(game);
+  replaced.insert(replaced.end(), earlier.toRemove.begin(), earlier.toRemove.end());
   for (std::size_t i = 0; i < game.seen.added.size(); ++i) {
     if (const Seen& added = game.seen.added[i]; added.found()) {
       replaced.push_back({std::string(payload::kAddedFiles[i].gamePath), added.path});
@@ -28,9 +33,15 @@ int updatePatch(Session& session, const Game& game) {
   if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, std::move(replaced)))) {
     return *stop;
   }
-  // The backup stays as it is: it holds the originals already.
+  // What this release has no use for goes first, so that its room is free
+  // for the install; a cut after it leaves the earlier game without those
+  // files, still recognised. The backup stays as it is: it holds the
+  // originals already.
+  std::set<std::string> unsynced;
+  removeEarlierAdded(session.fs, earlier, unsynced);
+  for (const std::string& folder : unsynced) (void)session.fs.syncDir(folder);
   if (auto failed = installTargets(session, game, built)) return *failed;
-  return finishPatched(session);
+  return finishPatched(session, earlier.left);
 }
 
 }  // namespace vh

@@ -36,4 +36,8 @@ Result<Bytes> Store::read(std::string_view path) const {
   return Error{"embedded file " + std::string(path) + " does not exist"};
 }
 
+bool Store::has(std::string_view path) const {
+  return findByName(files_, path) != nullptr || findByName(laid_, path) != nullptr;
+}
+
 }  // namespace vh::payload

@@ -46,6 +46,9 @@ class Store {
   /// read.
   Result<Bytes> read(std::string_view path) const;
 
+  /// Whether the store holds a file of that name, readable or not.
+  bool has(std::string_view path) const;
+
  private:
   std::vector<StoreFile> files_;  // sorted by name
   std::vector<LaidFile> laid_;    // sorted by name

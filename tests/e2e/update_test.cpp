@@ -121,4 +121,86 @@ TEST_F(Update, AnswersToTheOffer) {
   }
 }
 
+// A release that carries the record of what earlier releases added
+// (tests/e2e/manifests/earlier-files.json): an update and a restore take away
+// each file whose content an earlier release wrote, and only inside the game
+// folder, outside the backup, never through a link; what the player made or
+// changed stays and is named.
+class UpdateAfterEarlier : public Update {
+ protected:
+  ProcessResult patchAfterEarlier(const std::string& input) {
+    return run("after-earlier", {"game"}, input);
+  }
+
+  // The earlier release's files: its own content where it is to go, the
+  // player's content at a recorded place, a document it added that the
+  // record does not know, and recorded content outside the game folder,
+  // in the backup and behind a link to a folder outside.
+  void layEarlierFiles() {
+    vh::test::writeFileText(game / "SCRIPT/OldSCRIPT.DAT", "the earlier release's old script");
+    vh::test::writeFileText(game / "DATA/EXTRA.DAT", "the player's own data");
+    vh::test::writeFileText(game / "VH-Multilingual-Docs/CHANGES.txt",
+                            "the earlier release's changes");
+    vh::test::writeFileText(game / "VH-Multilingual-Docs/NOTES.txt", "the player's notes");
+    vh::test::writeFileText(temp.path() / "outside.dat", "the earlier release's old script");
+    vh::test::writeFileText(temp.path() / "elsewhere/OLD.DAT", "the earlier release's old script");
+    if (!underWine()) fs::create_directory_symlink(temp.path() / "elsewhere", game / "LINKED");
+  }
+
+  // What stays of them after a restore (`restored`) or an update.
+  Tree withWhatStays(Tree tree, bool restored) {
+    tree["DATA/EXTRA.DAT"] = "the player's own data";
+    if (!restored) tree["VH-Multilingual-Docs/NOTES.txt"] = "the player's notes";
+    if (!underWine()) tree["LINKED@"] = (temp.path() / "elsewhere").generic_string();
+    return tree;
+  }
+
+  void expectOutsideUntouched() {
+    EXPECT_EQ(vh::test::readFileText(temp.path() / "outside.dat"),
+              "the earlier release's old script");
+    EXPECT_EQ(vh::test::readFileText(temp.path() / "elsewhere/OLD.DAT"),
+              "the earlier release's old script");
+  }
+};
+
+TEST_F(UpdateAfterEarlier, UpdateRemovesOnlyWhatAnEarlierReleaseWrote) {
+  layEarlierRelease();
+  layEarlierFiles();
+  EXPECT_RUN(patchAfterEarlier("U\n"),
+             header() + kUpdateOffer + kUpdated +
+                 "\nLeft as they are (an earlier release of this patch may have added them):\n"
+                 "  DATA/EXTRA.DAT\n"
+                 "  VH-Multilingual-Docs/NOTES.txt\n",
+             0);
+  EXPECT_TREE(withWhatStays(patchedTree(), false));
+  expectOutsideUntouched();
+}
+
+TEST_F(UpdateAfterEarlier, RestoreRemovesOnlyWhatAnEarlierReleaseWrote) {
+  layEarlierRelease();
+  layEarlierFiles();
+  EXPECT_RUN(patchAfterEarlier("R\n"),
+             header() + kUpdateOffer + kRestoreRun +
+                 "\nLeft as they are (an earlier release of this patch may have added them):\n"
+                 "  DATA/EXTRA.DAT\n",
+             0);
+  EXPECT_TREE(withWhatStays(originalTree(), true));
+  expectOutsideUntouched();
+}
+
+// With nothing of an earlier release's left, the record changes nothing of
+// the update's or the restore's transcript.
+TEST_F(UpdateAfterEarlier, NothingLeftNothingNamed) {
+  for (const char* answer : {"U\n", "R\n"}) {
+    SCOPED_TRACE(answer);
+    fs::remove_all(game);
+    layEarlierRelease();
+    vh::test::writeFileText(game / "SCRIPT/OldSCRIPT.DAT", "an even earlier release's old script");
+    const bool update = answer[0] == 'U';
+    EXPECT_RUN(patchAfterEarlier(answer),
+               header() + kUpdateOffer + (update ? kUpdated : kRestoreRun), 0);
+    EXPECT_TREE(update ? patchedTree() : originalTree());
+  }
+}
+
 }  // namespace

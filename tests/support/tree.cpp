@@ -45,7 +45,8 @@ Tree readTree(const fs::path& root) {
   Tree tree;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
-    std::string relative = fs::relative(it->path(), root).generic_string();
+    // Lexically: a link is named by its own place, not by where it leads.
+    std::string relative = it->path().lexically_relative(root).generic_string();
     if (it->is_symlink()) {
       tree[relative + "@"] = fs::read_symlink(it->path()).generic_string();
       it.disable_recursion_pending();

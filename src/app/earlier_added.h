@@ -1,0 +1,47 @@
+// What earlier releases of the patch added to the game folder and this
+// release does not add: taken away by an update and a restore when its
+// content is what one of them wrote, and named when it is left.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/files_in_use.h"
+#include "app/game.h"
+#include "app/session.h"
+
+namespace vh {
+
+/// Which run looks at the earlier releases' files.
+enum class EarlierFor {
+  Update,   ///< the game stays patched: the documents folder stays too
+  Restore,  ///< the documents folder goes whole, whatever it holds
+};
+
+/// The earlier releases' files found in a game folder.
+struct EarlierAdded {
+  /// Files holding content an earlier release wrote: to remove.
+  std::vector<FileToChange> toRemove;
+  /// Files left as they are, "/"-separated under the game folder: recorded
+  /// places holding other content (the player's), and for an update the
+  /// files in the documents folder that this release does not add.
+  std::vector<std::string> left;
+};
+
+/// Looks for every file of the game's record that this release neither
+/// builds nor adds, and no original either. A place counts only inside the
+/// game folder, outside the backup, as a plain file reached through plain
+/// folders: a link is never followed.
+EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game, EarlierFor run);
+
+/// Removes `found.toRemove`, noting each folder a file left in `unsynced`;
+/// a file that stays is added to `found.left`.
+void removeEarlierAdded(platform::FileSystem& fs, EarlierAdded& found,
+                        std::set<std::string>& unsynced);
+
+/// Names the files left as they are after the closing lines; nothing when
+/// there are none.
+void printLeft(Session& session, const std::vector<std::string>& left);
+
+}  // namespace vh
