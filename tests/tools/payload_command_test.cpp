@@ -3,6 +3,7 @@
 // written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "bspatch/bspatch.h"
 #include "patch_data.h"
 #include "payload/digest.h"
+#include "payload/earlier_files.h"
 #include "payload/manifest.h"
 #include "process.h"
 #include "refusal.h"
@@ -71,7 +73,9 @@ class SmallRelease {
   void writeRelease(const std::string& rows) { test::writeFileText(root() / "release.txt", rows); }
   std::string readFile(const std::string& rel) const { return test::readFileText(root() / rel); }
 
-  test::ProcessResult run(std::vector<std::string> extra = {}) {
+  // The payload command into `outDir` (default out()), with `extra`
+  // arguments, in which "@" stands for root().
+  test::ProcessResult run(std::vector<std::string> extra = {}, fs::path outDir = {}) {
     std::vector<std::string> argv = {VH_RELEASE_BIN,
                                      "payload",
                                      "--original",
@@ -82,8 +86,13 @@ class SmallRelease {
                                      "--docs",
                                      (root() / "docs").string(),
                                      "--out",
-                                     out().string()};
-    argv.insert(argv.end(), extra.begin(), extra.end());
+                                     (outDir.empty() ? out() : outDir).string()};
+    for (std::string arg : extra) {
+      if (std::size_t at = arg.find('@'); at != std::string::npos) {
+        arg.replace(at, 1, root().string());
+      }
+      argv.push_back(arg);
+    }
     return runArgs(argv);
   }
 
@@ -98,6 +107,9 @@ class PayloadCommand : public ::testing::Test {
   fs::path out() const { return release_.out(); }
   std::string readFile(const std::string& rel) const { return release_.readFile(rel); }
   test::ProcessResult run(std::vector<std::string> extra = {}) { return release_.run(extra); }
+  std::string shaOf(const std::string& rel) const {
+    return payload::sha(asBytes(readFile(rel))).value();
+  }
 };
 
 TEST_F(PayloadCommand, WritesACompletePayload) {
@@ -196,6 +208,62 @@ TEST_F(PayloadCommand, StoresAnIdenticalPatchOnce) {
             (std::vector<std::string>{"wrote 7 files to " + out().string()}));
 }
 
+// A release made after earlier ones records what each of them added: its
+// derived targets and its documents, by their places in the game folder
+// and the digests of their content, and what its own record names, so the
+// last release's folder carries those before it. An earlier release is
+// named by a payload folder or by an out folder, and the record is the same
+// whatever the order they are given in.
+TEST_F(PayloadCommand, RecordsWhatEarlierReleasesAdded) {
+  // The first release, a payload folder whose record names a file that the
+  // release before it added.
+  ASSERT_EQ(release_.run({}, root() / "first").status, 0);
+  const payload::EarlierFile older{"SCRIPT/OLD.DAT", std::string(64, 'a')};
+  test::writeFileText(root() / "first/earlier-files.json", payload::encodeEarlierFiles({older}));
+  std::vector<payload::EarlierFile> want = {
+      older,
+      {"SCRIPT/EnSCRIPT.DAT", shaOf("trans/SCRIPT/EnSCRIPT.DAT")},
+      {"SCRIPT/PtSCRIPT.DAT", shaOf("trans/SCRIPT/PtSCRIPT.DAT")},
+      {"LANGUAGE.TXT", shaOf("docs/LANGUAGE.TXT")},
+      {"VH-Multilingual-README.txt", shaOf("docs/README.txt")},
+      {"VH-Multilingual-Docs/HOW_TO_CREATE_A_NEW_LANGUAGE.txt",
+       shaOf("docs/HOW_TO_CREATE_A_NEW_LANGUAGE.txt")},
+      {"VH-Multilingual-Docs/MANUAL.txt", shaOf("docs/MANUAL.txt")},
+  };
+
+  // The second, an out folder: one derived row of its own, another
+  // language list, and no manual in its payload. Its in-place rows added
+  // nothing.
+  const std::string firstList = readFile("docs/LANGUAGE.TXT");
+  test::writeFileText(root() / "trans/DATA/B.DAT", "B, made from A");
+  test::writeFileText(root() / "docs/LANGUAGE.TXT", "FR=French=FrSCRIPT.DAT");
+  release_.writeRelease("VH.EXE\nDATA/A.DAT\nDATA/B.DAT <- DATA/A.DAT\n");
+  fs::create_directories(root() / "second");
+  ASSERT_EQ(release_.run({}, root() / "second/payload").status, 0);
+  fs::remove(root() / "second/payload/MANUAL.txt");
+  want.push_back({"DATA/B.DAT", shaOf("trans/DATA/B.DAT")});
+  want.push_back({"LANGUAGE.TXT", shaOf("docs/LANGUAGE.TXT")});
+  std::sort(want.begin(), want.end());
+
+  test::writeFileText(root() / "docs/LANGUAGE.TXT", firstList);
+  release_.writeRelease("VH.EXE\nSCRIPT/EnSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\n");
+  auto result = run({"--previous", "@/first", "--previous=@/second"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  test::Tree payload = test::readTree(out());
+  ASSERT_EQ(payload.count("earlier-files.json"), 1u);
+  auto record = payload::decodeEarlierFiles(asBytes(payload["earlier-files.json"]));
+  ASSERT_TRUE(record.ok()) << record.text();
+  EXPECT_EQ(*record, want);
+  const std::string wrote = "wrote 8 files to " + out().string() + "\n";
+  ASSERT_GE(result.err.size(), wrote.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - wrote.size()), wrote);
+
+  auto reversed =
+      release_.run({"--previous", "@/second", "--previous", "@/first"}, root() / "reversed");
+  ASSERT_EQ(reversed.status, 0) << reversed.err;
+  EXPECT_EQ(test::readTree(root() / "reversed"), payload);
+}
+
 TEST_F(PayloadCommand, FillsAnEmptyOutputFolder) {
   fs::create_directories(out());
   auto result = run({"--threads", "1"});
@@ -208,8 +276,12 @@ TEST(PayloadCommandRefusal, OneLineStatusOneAndNothingWritten) {
   struct Case {
     const char* name;
     std::function<void(SmallRelease&)> spoil;
-    std::string error;  // after "vh-release: ", with the temporary folder as "@"
+    std::string error;                   // after "vh-release: ", with the temporary folder as "@"
+    std::vector<std::string> args = {};  // more arguments, "@" as in `error`
   };
+  // A manifest of one derived row, valid for an earlier release's payload.
+  const std::string manifest = encodeManifest({{"SCRIPT/X.DAT", "SCRIPT/SCRIPT.DAT", "X.DAT.bsdiff",
+                                                std::string(64, 'b'), std::string(64, 'c'), 1}});
   const std::vector<Case> cases = {
       // The same line as the whole release gives.
       {"original folder missing", [](SmallRelease& t) { fs::remove_all(t.root() / "orig"); },
@@ -245,6 +317,29 @@ TEST(PayloadCommandRefusal, OneLineStatusOneAndNothingWritten) {
       {"output folder in use",
        [](SmallRelease& t) { test::writeFileText(t.out() / "keep.txt", "mine"); },
        "output folder @/payload exists and is not an empty folder"},
+      {"earlier release missing",
+       [](SmallRelease&) {},
+       "--previous @/gone: No such file or directory",
+       {"--previous", "@/gone"}},
+      {"earlier release a file",
+       [](SmallRelease& t) { test::writeFileText(t.root() / "old.zip", "PK"); },
+       "--previous @/old.zip: Not a directory",
+       {"--previous", "@/old.zip"}},
+      {"earlier release without a payload",
+       [](SmallRelease&) {},
+       "--previous @/docs: no payload found (no manifest.json in it or in its payload folder)",
+       {"--previous", "@/docs"}},
+      {"earlier release's manifest damaged",
+       [](SmallRelease& t) { test::writeFileText(t.root() / "old/payload/manifest.json", "{"); },
+       "--previous @/old: payload/manifest.json: manifest damaged",
+       {"--previous", "@/old"}},
+      {"earlier release's record damaged",
+       [&](SmallRelease& t) {
+         test::writeTree(t.root() / "old", {{"manifest.json", manifest},
+                                            {"earlier-files.json", "[{\"path\": \"A\"}]\n"}});
+       },
+       "--previous @/old: earlier-files.json: record of earlier releases damaged",
+       {"--previous", "@/old"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +347,7 @@ TEST(PayloadCommandRefusal, OneLineStatusOneAndNothingWritten) {
     c.spoil(release);
     test::Tree before = test::readTree(release.root());
 
-    auto result = release.run();
+    auto result = release.run(c.args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, test::refusalLine(c.error, release.root()));
     EXPECT_EQ(result.out, "");
@@ -269,6 +364,7 @@ TEST(PayloadCommandRefusal, BadCommandLines) {
   const std::vector<Case> cases = {
       {{}, "vh-release: missing option --original (try --help)\n"},
       {{"--original"}, "vh-release: --original needs a value\n"},
+      {{"--previous"}, "vh-release: --previous needs a value\n"},
       {{"--frobnicate"}, "vh-release: unknown argument --frobnicate (try --help)\n"},
       {{"--original", "a", "--translated", "b", "--rows", "c", "--docs", "d"},
        "vh-release: missing option --out (try --help)\n"},
