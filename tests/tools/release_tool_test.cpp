@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "payload/digest.h"
+#include "payload/earlier_files.h"
 #include "payload/manifest.h"
 #include "process.h"
 #include "refusal.h"
@@ -176,6 +177,35 @@ class SampleRelease {
   test::TempDir tmp_;
 };
 
+// `vh-release payload` with the release's inputs and `extra` arguments
+// makes the payload/ folder of the release `tree`, byte for byte.
+void expectPayloadCommandMakesTheSame(const SampleRelease& release, const test::Tree& tree,
+                                      const std::vector<std::string>& extra = {}) {
+  const fs::path root = release.root();
+  const fs::path payloadDir = root / "payload-only";
+  test::ProcessSpec job;
+  job.argv = {(kKit / "vh-release").string(),
+              "payload",
+              "--original",
+              (root / "orig").string(),
+              "--translated",
+              (root / "trans").string(),
+              "--rows",
+              (root / "release.txt").string(),
+              "--docs",
+              (root / "docs").string(),
+              "--out",
+              payloadDir.string()};
+  job.argv.insert(job.argv.end(), extra.begin(), extra.end());
+  auto made = test::runProcess(job);
+  ASSERT_EQ(made.status, 0) << made.err;
+  test::Tree payload;
+  for (const auto& [name, content] : tree) {
+    if (name.rfind("payload/", 0) == 0 && name != "payload/") payload[name.substr(8)] = content;
+  }
+  EXPECT_EQ(payload, test::readTree(payloadDir));
+}
+
 bool haveWindowsBlank() { return fs::exists(kKit / "blank/VH-Multilingual-Patch.exe"); }
 bool haveWindowsTool() { return fs::exists(kKit / "vh-release.exe"); }
 
@@ -201,31 +231,12 @@ TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
             }));
 
   // The payload is the one `vh-release payload` makes from the same inputs.
-  test::ProcessSpec payloadOnly;
-  payloadOnly.argv = {(kKit / "vh-release").string(),
-                      "payload",
-                      "--original",
-                      (release.root() / "orig").string(),
-                      "--translated",
-                      (release.root() / "trans").string(),
-                      "--rows",
-                      (release.root() / "release.txt").string(),
-                      "--docs",
-                      (release.root() / "docs").string(),
-                      "--out",
-                      (release.root() / "payload").string()};
-  ASSERT_EQ(test::runProcess(payloadOnly).status, 0);
   test::Tree tree = test::readTree(release.out());
-  test::Tree payload;
+  expectPayloadCommandMakesTheSame(release, tree);
   std::set<std::string> others;
   for (const auto& [name, content] : tree) {
-    if (name.rfind("payload/", 0) == 0) {
-      if (name != "payload/") payload[name.substr(8)] = content;
-    } else {
-      others.insert(name);
-    }
+    if (name.rfind("payload/", 0) != 0) others.insert(name);
   }
-  EXPECT_EQ(payload, test::readTree(release.root() / "payload"));
   EXPECT_EQ(others, (std::set<std::string>{"SHA256SUMS", "VH-Multilingual-Patch",
                                            "VH-Multilingual-Patch.exe"}));
 
@@ -278,6 +289,142 @@ TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
   EXPECT_EQ(out[8],
             "rehearsal (Windows): answered R: \"Done. Your original game is back.\", and "
             "the folder equals the original game byte for byte");
+}
+
+// The earlier release of an update: made by the tool into root()/"earlier"
+// from the sample's folders as a team had them then: one more language
+// file, a save translated otherwise and another language list. The sample's
+// folders are as they were afterwards.
+void makeEarlierRelease(SampleRelease& release) {
+  const fs::path root = release.root();
+  const test::Tree now = test::readTree(root);
+  test::writeFileText(root / "trans/SCRIPT/FrSCRIPT.DAT",
+                      test::readFileText(root / "orig/SCRIPT/SCRIPT.DAT") + "FR\n");
+  std::string save = test::readFileText(root / "trans/SAVE/NEWGAME.SAV");
+  save[save.size() / 2] ^= 0x20;
+  test::writeFileText(root / "trans/SAVE/NEWGAME.SAV", save);
+  test::writeFileText(root / "docs/LANGUAGE.TXT", "FR=French=FrSCRIPT.DAT\n");
+  test::writeFileText(root / "release.txt",
+                      std::string(kSampleRows) + "SCRIPT/FrSCRIPT.DAT <- SCRIPT/SCRIPT.DAT\n");
+  auto made = release.run({}, root / "earlier");
+  ASSERT_EQ(made.status, 0) << made.err << made.out;
+  fs::remove(root / "trans/SCRIPT/FrSCRIPT.DAT");
+  test::writeTree(root, now);
+}
+
+// A release made after an earlier one records what that one added, and its
+// rehearsal also patches a copy with the earlier patcher, answers U with
+// the new one (every target translated, the earlier release's own language
+// file gone) and R (the original game again). The payload is the one
+// `vh-release payload` makes with the same earlier release, and the same
+// inputs give the same bytes.
+TEST(ReleaseTool, RehearsesTheUpdateFromAnEarlierRelease) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  SampleRelease release;
+  makeEarlierRelease(release);
+  const fs::path earlier = release.root() / "earlier";
+  const test::Tree earlierPayload = test::readTree(earlier / "payload");
+
+  auto result = release.run({"--previous", earlier.string()});
+  ASSERT_EQ(result.status, 0) << result.err << result.out;
+  EXPECT_EQ(result.err, "");
+  const std::string out = release.out().string();
+  EXPECT_EQ(test::afterRowProgress(result.out, rowSizes(release.root() / "trans", release.out())),
+            (std::vector<std::string>{
+                "payload made: 18 files for 12 rows",
+                "payload laid into VH-Multilingual-Patch.exe and VH-Multilingual-Patch",
+                "rehearsal: copying the original game into " + out + ".rehearsal",
+                "rehearsal (Linux): patched: \"Done. The game is patched.\", and all 12 targets "
+                "equal the translated game's files",
+                "rehearsal (Linux): second run: \"This game is already patched.\"",
+                "rehearsal (Linux): answered R: \"Done. Your original game is back.\", and the "
+                "folder equals the original game byte for byte",
+                "rehearsal (Linux): the earlier release in " + earlier.string() +
+                    " patches the game, then this one answers U and R",
+                "release written to " + out +
+                    ": VH-Multilingual-Patch.exe, VH-Multilingual-Patch, payload/ and SHA256SUMS",
+            }));
+
+  // The record: the earlier release's derived targets and documents.
+  auto shaOf = [&](const std::string& content) { return payload::sha(asBytes(content)).value(); };
+  auto rows = decodeManifest(asBytes(earlierPayload.at("manifest.json")));
+  ASSERT_TRUE(rows.ok()) << rows.text();
+  std::vector<payload::EarlierFile> want = {
+      {"LANGUAGE.TXT", shaOf("FR=French=FrSCRIPT.DAT\n")},
+      {"VH-Multilingual-README.txt", shaOf(earlierPayload.at("README.txt"))},
+      {"VH-Multilingual-Docs/HOW_TO_CREATE_A_NEW_LANGUAGE.txt",
+       shaOf(earlierPayload.at("HOW_TO_CREATE_A_NEW_LANGUAGE.txt"))},
+      {"VH-Multilingual-Docs/MANUAL.txt", shaOf(earlierPayload.at("MANUAL.txt"))},
+  };
+  for (const char* derived :
+       {"SCRIPT/EnSCRIPT.DAT", "SCRIPT/PtSCRIPT.DAT", "SCRIPT/SpSCRIPT.DAT"}) {
+    want.push_back({derived, shaOf(test::readFileText(release.root() / "trans" / derived))});
+  }
+  want.push_back({"SCRIPT/FrSCRIPT.DAT",
+                  shaOf(test::readFileText(release.root() / "orig/SCRIPT/SCRIPT.DAT") + "FR\n")});
+  std::sort(want.begin(), want.end());
+  const test::Tree tree = test::readTree(release.out());
+  auto record = payload::decodeEarlierFiles(asBytes(tree.at("payload/earlier-files.json")));
+  ASSERT_TRUE(record.ok()) << record.text();
+  EXPECT_EQ(*record, want);
+  EXPECT_EQ(earlierPayload.count("earlier-files.json"), 0u);
+
+  expectPayloadCommandMakesTheSame(release, tree, {"--previous", (earlier / "payload").string()});
+
+  auto again =
+      release.run({"--threads", "1", "--previous", earlier.string()}, release.root() / "again");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(test::readTree(release.root() / "again"), tree);
+  EXPECT_FALSE(fs::exists(release.root() / "out.rehearsal"));
+  EXPECT_TRUE(fs::is_empty(release.scratch()));
+}
+
+// An update that the rehearsal finds wrong: one line, status 1 and nothing
+// left, after the lines of the rehearsal of the patch itself.
+TEST(ReleaseToolRefusal, AFailedUpdateRehearsal) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  struct Case {
+    const char* name;
+    std::function<void(SampleRelease&)> makeEarlier;
+    std::string error;  // after "vh-release: ", with the temporary folder as "@"
+  };
+  const std::vector<Case> cases = {
+      // The game it patched is this release's patched game, where the
+      // patcher offers no update.
+      {"the earlier release is this one",
+       [](SampleRelease& r) { ASSERT_EQ(r.run({}, r.root() / "earlier").status, 0); },
+       "rehearsal (Linux) of the update from @/earlier failed: answering U ended with status 0 "
+       "and \"Type R and press Enter to restore the original files, or just press Enter to "
+       "quit:\", not \"Done. The game is patched.\""},
+      // Its payload records content for its own language file that its
+      // patcher does not write, so the update leaves the file.
+      {"the earlier payload is not its patcher's",
+       [](SampleRelease& r) {
+         makeEarlierRelease(r);
+         const fs::path manifest = r.root() / "earlier/payload/manifest.json";
+         auto rows = decodeManifest(asBytes(test::readFileText(manifest)));
+         ASSERT_TRUE(rows.ok()) << rows.text();
+         rows->back().DstSha = std::string(64, '0');
+         test::writeFileText(manifest, encodeManifest(*rows));
+       },
+       "rehearsal (Linux) of the update from @/earlier failed: after answering U, "
+       "SCRIPT/FrSCRIPT.DAT is still there (an earlier release added it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleRelease release;
+    c.makeEarlier(release);
+    const test::Tree before = test::readTree(release.root());
+    auto result = release.run({"--previous", (release.root() / "earlier").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, test::refusalLine(c.error, release.root()));
+    // The rows' 12 lines, the payload's two, the rehearsal's first and the
+    // patch's three, and the line that starts the update.
+    EXPECT_EQ(lines(result.out).size(), 19u) << result.out;
+    const test::Tree after = test::readTree(release.root());
+    EXPECT_EQ(after, before) << test::describeDifference(before, after);
+    EXPECT_TRUE(fs::is_empty(release.scratch()));
+  }
 }
 
 // vh-release.exe, as a release maker runs it on Windows, makes the release
