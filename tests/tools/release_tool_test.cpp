@@ -265,9 +265,9 @@ TEST(ReleaseTool, MakesARehearsedReproducibleRelease) {
   EXPECT_FALSE(fs::exists(release.root() / "again.rehearsal"));
 }
 
-TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
-  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
-  // The repository's Wine prefix, made ready by scripts/wine-run.sh.
+// The repository's Wine prefix, made ready by scripts/wine-run.sh, for the
+// release's runs under Wine.
+void useWinePrefix(SampleRelease& release) {
   const std::string prefix = VHPATCH_SOURCE_DIR "/build/wine-prefix";
   test::ProcessSpec prepare;
   prepare.argv = {"/bin/sh",  VHPATCH_SOURCE_DIR "/scripts/wine-run.sh",
@@ -275,9 +275,13 @@ TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
                   "cmd.exe",  "/c",
                   "exit",     "0"};
   ASSERT_EQ(test::runProcess(prepare).status, 0);
-
-  SampleRelease release;
   release.env["WINEPREFIX"] = prefix;
+}
+
+TEST(ReleaseTool, RehearsesTheWindowsPatcherUnderWine) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  SampleRelease release;
+  useWinePrefix(release);
   auto result = release.run({"--rehearse-windows"});
   ASSERT_EQ(result.status, 0) << result.err << result.out;
   auto out = test::afterRowProgress(result.out, rowSizes(release.root() / "trans", release.out()));
@@ -377,6 +381,27 @@ TEST(ReleaseTool, RehearsesTheUpdateFromAnEarlierRelease) {
   EXPECT_EQ(test::readTree(release.root() / "again"), tree);
   EXPECT_FALSE(fs::exists(release.root() / "out.rehearsal"));
   EXPECT_TRUE(fs::is_empty(release.scratch()));
+}
+
+// With --rehearse-windows, the earlier release's .exe patches the copy under
+// Wine, and this release's .exe updates it and restores it.
+TEST(ReleaseTool, RehearsesTheUpdateUnderWineToo) {
+  if (!haveWindowsBlank()) GTEST_SKIP() << "no Windows build beside this one";
+  SampleRelease release;
+  makeEarlierRelease(release);
+  useWinePrefix(release);
+  const fs::path earlier = release.root() / "earlier";
+  auto result = release.run({"--rehearse-windows", "--previous", earlier.string()});
+  ASSERT_EQ(result.status, 0) << result.err << result.out;
+  auto out = test::afterRowProgress(result.out, rowSizes(release.root() / "trans", release.out()));
+  ASSERT_EQ(out.size(), 12u) << result.out;
+  EXPECT_EQ(out[6], "rehearsal (Linux): the earlier release in " + earlier.string() +
+                        " patches the game, then this one answers U and R");
+  EXPECT_EQ(out[9],
+            "rehearsal (Windows): answered R: \"Done. Your original game is back.\", and "
+            "the folder equals the original game byte for byte");
+  EXPECT_EQ(out[10], "rehearsal (Windows): the earlier release in " + earlier.string() +
+                         " patches the game, then this one answers U and R");
 }
 
 // An update that the rehearsal finds wrong: one line, status 1 and nothing
