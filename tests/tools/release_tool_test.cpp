@@ -491,6 +491,26 @@ TEST(ReleaseTool, TheWindowsToolUnderWineMakesTheSameRelease) {
   EXPECT_FALSE(fs::exists(out.parent_path() / "out.rehearsal"));
 }
 
+// So it does after an earlier release, whose .exe it runs for the update.
+TEST(ReleaseTool, TheWindowsToolUnderWineMakesTheSameUpdate) {
+  if (!haveWindowsTool()) GTEST_SKIP() << "no Windows build beside this one";
+  SampleRelease release;
+  makeEarlierRelease(release);
+  const fs::path earlier = release.root() / "earlier";
+  auto linux = release.run({"--previous", earlier.string()}, release.root() / "linux");
+  ASSERT_EQ(linux.status, 0) << linux.err << linux.out;
+
+  release.tool = &kWindowsTool;
+  auto result = release.run({"--previous", kWindowsTool.path(earlier)});
+  ASSERT_EQ(result.status, 0) << result.err << result.out;
+  EXPECT_EQ(result.err, "");
+  auto out = test::afterRowProgress(result.out, rowSizes(release.root() / "trans", release.out()));
+  ASSERT_EQ(out.size(), 9u) << result.out;
+  EXPECT_EQ(out[7], "rehearsal (Windows): the earlier release in " + kWindowsTool.path(earlier) +
+                        " patches the game, then this one answers U and R");
+  EXPECT_EQ(test::readTree(release.out()), test::readTree(release.root() / "linux"));
+}
+
 // Every refusal of `tool`: its line, status 1, and nothing left behind.
 void checkRefusals(const Tool& tool) {
   struct Case {
@@ -634,13 +654,14 @@ TEST(ReleaseToolHelp, EachCommandHasItsOwn) {
     std::vector<std::string> args;
     std::string firstLine;
     bool describesReleaseFile;
+    bool describesPrevious;  // the option and the updates it makes
   };
   const Case cases[] = {
-      {{"--help"}, "Usage: vh-release [make] --original DIR", true},
-      {{"make", "-h"}, "Usage: vh-release [make] --original DIR", true},
-      {{"init", "--help"}, "Usage: vh-release init --original DIR", true},
-      {{"payload", "--help"}, "Usage: vh-release payload --original DIR", true},
-      {{"lay", "--help"}, "Usage: vh-release lay BLANK PAYLOAD_DIR OUT", false},
+      {{"--help"}, "Usage: vh-release [make] --original DIR", true, true},
+      {{"make", "-h"}, "Usage: vh-release [make] --original DIR", true, true},
+      {{"init", "--help"}, "Usage: vh-release init --original DIR", true, false},
+      {{"payload", "--help"}, "Usage: vh-release payload --original DIR", true, true},
+      {{"lay", "--help"}, "Usage: vh-release lay BLANK PAYLOAD_DIR OUT", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -652,6 +673,8 @@ TEST(ReleaseToolHelp, EachCommandHasItsOwn) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.rfind(c.firstLine, 0), 0u) << result.out;
     EXPECT_EQ(result.out.find("TARGET <- SOURCE") != std::string::npos, c.describesReleaseFile);
+    EXPECT_EQ(result.out.find("\n  --previous DIR ") != std::string::npos, c.describesPrevious);
+    EXPECT_EQ(result.out.find("\nUpdates: ") != std::string::npos, c.describesPrevious);
     EXPECT_EQ(result.out.find("vh-mkpayload"), std::string::npos);
   }
   test::ProcessSpec lay;
