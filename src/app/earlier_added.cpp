@@ -85,6 +85,7 @@ EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game, Earlie
     if (digest && digests.count(*digest) != 0) {
       found.toRemove.push_back({spelling, path});
     } else {
+      if (!digest) found.unread.push_back(spelling);
       found.left.push_back(spelling);
     }
   }
@@ -97,6 +98,21 @@ EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game, Earlie
     }
   }
   return found;
+}
+
+EarlierAdded restoreView(const EarlierAdded& forUpdate) {
+  const std::string docsKey = text::foldKey(names::kDocsDir);
+  EarlierAdded view;
+  for (const FileToChange& file : forUpdate.toRemove) {
+    if (topKey(file.name) != docsKey) view.toRemove.push_back(file);
+  }
+  for (const std::string& place : forUpdate.left) {
+    if (topKey(place) != docsKey) view.left.push_back(place);
+  }
+  for (const std::string& place : forUpdate.unread) {
+    if (topKey(place) != docsKey) view.unread.push_back(place);
+  }
+  return view;
 }
 
 void removeEarlierAdded(platform::FileSystem& fs, EarlierAdded& found,

@@ -19,21 +19,15 @@ enum class EarlierFor {
   Restore,  ///< the documents folder goes whole, whatever it holds
 };
 
-/// The earlier releases' files found in a game folder.
-struct EarlierAdded {
-  /// Files holding content an earlier release wrote: to remove.
-  std::vector<FileToChange> toRemove;
-  /// Files left as they are, "/"-separated under the game folder: recorded
-  /// places holding other content (the player's), and for an update the
-  /// files in the documents folder that this release does not add.
-  std::vector<std::string> left;
-};
-
 /// Looks for every file of the game's record that this release neither
 /// builds nor adds, and no original either. A place counts only inside the
 /// game folder, outside the backup, as a plain file reached through plain
 /// folders: a link is never followed.
 EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game, EarlierFor run);
+
+/// What an update found (`forUpdate`) as the restore takes it: the documents
+/// folder goes whole, so nothing in it is removed or named on its own.
+EarlierAdded restoreView(const EarlierAdded& forUpdate);
 
 /// Removes `found.toRemove`, noting each folder a file left in `unsynced`;
 /// a file that stays is added to `found.left`.

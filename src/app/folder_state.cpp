@@ -13,13 +13,14 @@ void addOnce(std::vector<std::string>& list, const std::string& name) {
 }
 
 // Whether anything but the sources shows that a patch was there: a derived
-// target, a temporary file beside a target, or a file the patch adds.
+// target, a temporary file beside a target, a file the patch adds, or one
+// that an earlier release added.
 bool patchTraces(const std::vector<entry>& rows, const FolderSeen& seen) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (seen.rows[i].temp.found()) return true;
     if (!rows[i].inPlace() && seen.rows[i].target.found()) return true;
   }
-  return seen.anythingAdded;
+  return seen.anythingAdded || seen.earlierAdded;
 }
 
 // Whether the executable's replacement stopped between its removal and its

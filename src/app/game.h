@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files_in_use.h"
 #include "payload/earlier_files.h"
 #include "payload/manifest.h"
 #include "support/bytes.h"
@@ -38,11 +39,30 @@ struct RowSeen {
   const Seen& targetOf(const entry& row) const { return row.inPlace() ? source : target; }
 };
 
+/// The files that earlier releases alone added, as found in the game folder.
+struct EarlierAdded {
+  /// Files holding content an earlier release wrote: to remove.
+  std::vector<FileToChange> toRemove;
+  /// Files left as they are, "/"-separated under the game folder: recorded
+  /// places holding other content (the player's), and for an update the
+  /// files in the documents folder that this release does not add.
+  std::vector<std::string> left;
+  /// Recorded places holding a file that did not read (also in `left`): it
+  /// may be an earlier release's, so it stays, and so does the backup.
+  std::vector<std::string> unread;
+};
+
 /// What was found in the game folder, one RowSeen per manifest row.
 struct FolderSeen {
   bool gameExe = false;        ///< VH.EXE is there
   std::string backupDir;       ///< the backup folder as found; empty when there is none
   bool anythingAdded = false;  ///< a file or folder the patch adds besides the targets
+  /// A file that an earlier release alone added, holding what it wrote (or
+  /// a file at such a place that did not read).
+  bool earlierAdded = false;
+  /// The earlier releases' files, as an update sees them (restoreView()
+  /// gives the restore's).
+  EarlierAdded earlier;
   std::vector<RowSeen> rows;
   /// Each added file (payload::kAddedFiles, in order) as found.
   std::vector<Seen> added;

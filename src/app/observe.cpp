@@ -1,5 +1,6 @@
 #include "app/observe.h"
 
+#include "app/earlier_added.h"
 #include "app/names.h"
 #include "app/session.h"
 #include "gamefs/find_ci.h"
@@ -73,6 +74,9 @@ Status observeGame(platform::FileSystem& fs, Game& game) {
   for (std::string_view name : payload::addedTopLevel()) {
     seen.anythingAdded = seen.anythingAdded || findCI(fs, dir, name).found;
   }
+  seen.earlier = findEarlierAdded(fs, game, EarlierFor::Update);
+  const EarlierAdded inRestore = restoreView(seen.earlier);
+  seen.earlierAdded = !inRestore.toRemove.empty() || !inRestore.unread.empty();
   return {};
 }
 

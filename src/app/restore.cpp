@@ -114,12 +114,15 @@ void removeExtras(Session& session, const std::string& gameDir) {
   }
 }
 
-// Whether anything the patch added is still there. While it is, the backup
-// stays, so that the next run still recognises the folder and offers to
-// finish the restore.
-bool somethingAddedRemains(Session& session, const std::string& gameDir,
-                           const std::vector<entry>& rows) {
-  for (const entry& row : rows) {
+// Whether anything the patch added, or an earlier release's file with the
+// content it wrote, is still there (or may be: a recorded place whose file
+// does not read). While it is, the backup stays, so that the next run still
+// recognises the folder and offers to finish the restore.
+bool somethingAddedRemains(Session& session, const Game& game) {
+  const std::string& gameDir = game.gameDir;
+  const EarlierAdded earlier = findEarlierAdded(session.fs, game, EarlierFor::Restore);
+  if (!earlier.toRemove.empty() || !earlier.unread.empty()) return true;
+  for (const entry& row : game.rows) {
     if (row.inPlace()) continue;
     if (findCI(session.fs, gameDir, row.Target).found ||
         findCI(session.fs, gameDir, temporaryPathOf(row.Target)).found) {
@@ -156,7 +159,7 @@ int restore(Session& session, const Game& game) {
 
   // What earlier releases alone added goes with what this one added, before
   // any original is written: the way back has no use for it.
-  EarlierAdded earlier = findEarlierAdded(session.fs, game, EarlierFor::Restore);
+  EarlierAdded earlier = restoreView(game.seen.earlier);
   std::vector<FileToChange> changed = filesToChange(game, backupFiles);
   changed.insert(changed.end(), earlier.toRemove.begin(), earlier.toRemove.end());
   if (auto stop = stopBeforeFirstChange(session, changesTo(gameDir, std::move(changed)))) {
@@ -164,6 +167,8 @@ int restore(Session& session, const Game& game) {
   }
 
   UnsyncedFolders unsynced;
+  // An earlier release's file that stays keeps the backup, as what this
+  // release added does (somethingAddedRemains).
   removeEarlierAdded(session.fs, earlier, unsynced);
   freeRoom(session, game, unsynced);
 
@@ -186,7 +191,7 @@ int restore(Session& session, const Game& game) {
   const bool removalsSynced =
       std::all_of(unsynced.begin(), unsynced.end(),
                   [&](const auto& folder) { return session.fs.syncDir(folder).ok(); });
-  if (removalsSynced && !somethingAddedRemains(session, gameDir, rows)) {
+  if (removalsSynced && !somethingAddedRemains(session, game)) {
     (void)session.fs.removeTree(backupDir);
     (void)session.fs.syncDir(gameDir);  // done means done, after a power cut too
   }

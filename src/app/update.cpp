@@ -22,7 +22,7 @@ int updatePatch(Session& session, const Game& game) {
   }
   // The targets, and the added files that another release left, are
   // written over; what an earlier release alone added goes.
-  EarlierAdded earlier = findEarlierAdded(session.fs, game, EarlierFor::Update);
+  EarlierAdded earlier = game.seen.earlier;
   std::vector<FileToChange> replaced = targetsToReplace(game);
   replaced.insert(replaced.end(), earlier.toRemove.begin(), earlier.toRemove.end());
   for (std::size_t i = 0; i < game.seen.added.size(); ++i) {

@@ -49,11 +49,14 @@ test::Tree withoutBackup(test::Tree tree) {
 
 class FaultInjection : public ::testing::Test {
  protected:
-  test::SamplePayload payload;
+  // A release that knows what an earlier one added.
+  test::SamplePayload payload{
+      {{"earlier-files.json", test::readFileText(test::sampleDir().parent_path() / "earlier-files.json")}}};
   test::Tree original = test::readTree(test::sampleDir() / "original");
   test::Tree patched;
   // The game as an earlier release of the patch left it: a target patched
-  // in place, a derived target and the language list differ.
+  // in place, a derived target and the language list differ, and it added
+  // a file that this release does not add.
   test::Tree earlier;
 
   void SetUp() override {
@@ -65,6 +68,7 @@ class FaultInjection : public ::testing::Test {
     earlier["DATA/FONTS.DAT"] = "the earlier release's fonts";
     earlier["SCRIPT/PtSCRIPT.DAT"] = "the earlier release's Portuguese script";
     earlier["LANGUAGE.TXT"] = "the earlier release's language list";
+    earlier["SCRIPT/OldSCRIPT.DAT"] = "the earlier release's old script";
   }
 
   // Runs once with the faulty file system set up by `inject`, from a folder
@@ -177,6 +181,7 @@ TEST_F(FaultInjection, PowerCutAtEveryOperation) {
   for (const Run& run :
        {Run{"patch run", original, "", patched}, Run{"restore run", patched, "R\n", original},
         Run{"update run", earlier, "U\n", patched},
+        Run{"restore from an earlier release", earlier, "R\n", original},
         Run{"restore run, SCRIPT.IDX already back", indexBack, "R\n", original}}) {
     SCOPED_TRACE(run.name);
     const int operations = countOperations(run.start, run.input);

@@ -328,11 +328,19 @@ TEST(ClassifyTest, DecidesTheStateFromWhatWasFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Classification found = classify(kRows, folderOf(c));
+    FolderSeen seen = folderOf(c);
+    const Classification found = classify(kRows, seen);
     EXPECT_EQ(found.state, c.state);
     EXPECT_EQ(found.missing, c.missing);
     EXPECT_EQ(found.unrecognised, c.unrecognised);
     EXPECT_EQ(describe(found.backupFault), c.backupFault);
+    // A file that an earlier release alone added, with the content it
+    // wrote, tells of a patch as this release's added files do.
+    if (c.added) {
+      seen.anythingAdded = false;
+      seen.earlierAdded = true;
+      EXPECT_EQ(classify(kRows, seen).state, c.state) << "with an earlier release's file";
+    }
   }
 }
 

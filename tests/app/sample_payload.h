@@ -12,10 +12,12 @@ namespace vh::test {
 
 class SamplePayload {
  public:
-  SamplePayload() {
+  /// The sample's payload, with the files of `more` (by payload name) added.
+  explicit SamplePayload(const std::map<std::string, std::string>& more = {}) {
     for (const auto& [name, content] : readTree(sampleDir() / "payload")) {
       contents_.emplace("data/" + name, content);
     }
+    for (const auto& [name, content] : more) contents_.emplace("data/" + name, content);
     std::vector<payload::StoreFile> files;
     for (const auto& [name, content] : contents_) files.push_back({name, asBytes(content)});
     store_.emplace(std::move(files));

@@ -188,6 +188,38 @@ TEST_F(UpdateAfterEarlier, RestoreRemovesOnlyWhatAnEarlierReleaseWrote) {
   expectOutsideUntouched();
 }
 
+// A game patched by the release before this one (a derived row more, one
+// fewer, other documents) is updated to this release, or restored; an
+// updated game then restores as this release's own.
+TEST_F(UpdateAfterEarlier, GamePatchedByTheReleaseBeforeIsUpdatedOrRestored) {
+  for (const char* answer : {"U\n", "R\n"}) {
+    SCOPED_TRACE(answer);
+    fs::remove_all(game);
+    layOriginal();
+    ASSERT_EQ(run("earlier-release", {"game"}).status, 0);
+    ASSERT_TRUE(fs::exists(game / "SCRIPT/FrSCRIPT.DAT"));
+    const bool update = answer[0] == 'U';
+    EXPECT_RUN(patchAfterEarlier(answer),
+               header() + kUpdateOffer + (update ? kUpdated : kRestoreRun), 0);
+    EXPECT_TREE(update ? patchedTree() : originalTree());
+    if (!update) continue;
+    EXPECT_RUN(patchAfterEarlier("R\n"),
+               header() + "\nThis game is already patched.\n" + kPrompt + kRestoreRun, 0);
+    EXPECT_TREE(originalTree());
+  }
+}
+
+// A release made without the record knows only what it adds itself: the
+// earlier release's own derived target stays.
+TEST_F(UpdateAfterEarlier, ReleaseWithoutTheRecordLeavesWhatTheReleaseBeforeAdded) {
+  layOriginal();
+  ASSERT_EQ(run("earlier-release", {"game"}).status, 0);
+  Tree expected = patchedTree();
+  expected["SCRIPT/FrSCRIPT.DAT"] = vh::test::readFileText(game / "SCRIPT/FrSCRIPT.DAT");
+  EXPECT_RUN(patch("U\n"), header() + kUpdateOffer + kUpdated, 0);
+  EXPECT_TREE(expected);
+}
+
 // With nothing of an earlier release's left, the record changes nothing of
 // the update's or the restore's transcript.
 TEST_F(UpdateAfterEarlier, NothingLeftNothingNamed) {
