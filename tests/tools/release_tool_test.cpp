@@ -375,10 +375,18 @@ TEST(ReleaseTool, RehearsesTheUpdateFromAnEarlierRelease) {
 
   expectPayloadCommandMakesTheSame(release, tree, {"--previous", (earlier / "payload").string()});
 
-  auto again =
-      release.run({"--threads", "1", "--previous", earlier.string()}, release.root() / "again");
+  // The same inputs give the same bytes. The earlier payload folder named
+  // as well adds nothing to the record, and holds no patcher to rehearse.
+  const fs::path earlierPayloadDir = earlier / "payload";
+  auto again = release.run(
+      {"--threads", "1", "--previous", earlier.string(), "--previous", earlierPayloadDir.string()},
+      release.root() / "again");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(test::readTree(release.root() / "again"), tree);
+  const std::string notRehearsed = "\nrehearsal (Linux): " + earlierPayloadDir.string() +
+                                   " holds no VH-Multilingual-Patch, so the update from it is "
+                                   "not rehearsed\nrelease written to ";
+  EXPECT_NE(again.out.find(notRehearsed), std::string::npos) << again.out;
   EXPECT_FALSE(fs::exists(release.root() / "out.rehearsal"));
   EXPECT_TRUE(fs::is_empty(release.scratch()));
 }
