@@ -86,6 +86,7 @@ std::vector<std::string> earlierOnly(const MadePayload& made) {
   return only;
 }
 
+// A patcher that runs where it lies, under any name.
 Result<std::string> inPlace(const std::string& path, const std::string&) { return path; }
 
 // The patcher runs of the rehearsal, each on a copy of the original game
