@@ -20,7 +20,7 @@ endfunction()
 if(NOT WIN32)
   vhpatch_system_archive(deps::nettle nettle/sha2.h libnettle.a)
 endif()
-if(VHPATCH_FUZZ)
+if(VHPATCH_FUZZ OR NOT VHPATCH_RELEASE_TOOL)
   return()  # (it builds no differ)
 endif()
 
@@ -53,22 +53,6 @@ function(vhpatch_dependency_source name dir_var version_var)
   set(${dir_var} "${dir}" PARENT_SCOPE)
   set(${version_var} "${version}" PARENT_SCOPE)
 endfunction()
-
-# A build that makes no release kit, only the patcher (scripts/demo.sh), may
-# link Debian's shared libdivsufsort instead: its vh-release only lays the
-# payload and is not self-contained, and no source package is needed.
-option(VHPATCH_SYSTEM_DIVSUFSORT
-       "Link the installed shared libdivsufsort (vh-release then needs it installed)" OFF)
-if(VHPATCH_SYSTEM_DIVSUFSORT AND NOT CMAKE_CROSSCOMPILING)
-  find_path(divsufsort_INCLUDE_DIR divsufsort.h REQUIRED)
-  find_library(divsufsort_LIBRARY NAMES divsufsort REQUIRED)
-  add_library(deps::divsufsort UNKNOWN IMPORTED GLOBAL)
-  set_target_properties(deps::divsufsort PROPERTIES
-    IMPORTED_LOCATION "${divsufsort_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${divsufsort_INCLUDE_DIR}")
-  vhpatch_system_archive(deps::bz2 bzlib.h libbz2.a)
-  return()
-endif()
 
 # libdivsufsort: its own CMake build, as an external project of this build
 # with the same compiler (toolchain file included), static, without the

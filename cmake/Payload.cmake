@@ -1,11 +1,12 @@
 # The patchers. The program is linked once, as the blank patcher
 # VH-Multilingual-Patch-blank: an executable whose locator record is empty.
-# Every patcher is that blank with a payload folder laid in by
-# `vh-release lay`, the same laying code the whole release uses, so no
-# compiler ever sees the payload (docs/PAYLOAD.md).
+# Every patcher is that blank with a payload folder laid in by vh-lay,
+# vh-release's lay command alone (the same code, the same bytes as
+# `vh-release lay`, without the differ), so no compiler ever sees the
+# payload (docs/PAYLOAD.md).
 #
-# vh-release runs on the build machine. A native build makes it as a target
-# of its own; a cross build makes it in a native sub-build of this project
+# vh-lay runs on the build machine. A native build makes it as a target of
+# its own; a cross build makes it in a native sub-build of this project
 # (VHPATCH_LAY_ONLY) under <build>/host-tools.
 
 # The patcher program, linked as one self-contained file.
@@ -27,21 +28,21 @@ function(vhpatch_add_blank_patcher)
   if(CMAKE_CROSSCOMPILING)
     include(ExternalProject)
     set(host_dir "${CMAKE_BINARY_DIR}/host-tools")
-    set(host_lay "${host_dir}/tools/vh-release/vh-release")
+    set(host_lay "${host_dir}/tools/vh-release/vh-lay")
     ExternalProject_Add(vh_lay_host
       SOURCE_DIR "${PROJECT_SOURCE_DIR}"
       BINARY_DIR "${host_dir}"
       CMAKE_ARGS -DVHPATCH_LAY_ONLY=ON -DCMAKE_BUILD_TYPE=Release
                  -DVHPATCH_WERROR=${VHPATCH_WERROR}
-      BUILD_COMMAND ${CMAKE_COMMAND} --build "${host_dir}" --target vh-release
+      BUILD_COMMAND ${CMAKE_COMMAND} --build "${host_dir}" --target vh-lay
       BUILD_BYPRODUCTS "${host_lay}"
       INSTALL_COMMAND ""
       BUILD_ALWAYS ON)
     set(VHPATCH_LAY_TARGET vh_lay_host PARENT_SCOPE)
     set(VHPATCH_LAY_FILE "${host_lay}" PARENT_SCOPE)
   else()
-    set(VHPATCH_LAY_TARGET vh-release PARENT_SCOPE)
-    set(VHPATCH_LAY_FILE "$<TARGET_FILE:vh-release>" PARENT_SCOPE)
+    set(VHPATCH_LAY_TARGET vh-lay PARENT_SCOPE)
+    set(VHPATCH_LAY_FILE "$<TARGET_FILE:vh-lay>" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -50,7 +51,7 @@ endfunction()
 #
 # NAME is an executable target, so that $<TARGET_FILE:NAME> and the output
 # properties serve as for any program; its link step makes a copy of the
-# program, which `vh-release lay` then replaces with the blank patcher's
+# program, which vh-lay then replaces with the blank patcher's
 # file with the payload laid in. Changing a payload file lays it in again; adding or
 # removing one re-runs the configure step.
 function(vhpatch_add_patcher name payload_dir)

@@ -7,12 +7,11 @@
 # fail or misbehave on another system.
 #
 # The sanitizer builds stay dynamic: the sanitizer runtimes are shared
-# libraries and expect a shared C++ runtime beside them. So does a build
-# that links the system's shared libdivsufsort (VHPATCH_SYSTEM_DIVSUFSORT).
+# libraries and expect a shared C++ runtime beside them.
 function(vhpatch_self_contained target)
   if(WIN32)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
-  elseif(NOT VHPATCH_SANITIZE AND NOT VHPATCH_SYSTEM_DIVSUFSORT)
+  elseif(NOT VHPATCH_SANITIZE)
     target_link_options(${target} PRIVATE -static -Wl,--fatal-warnings)
   endif()
 endfunction()

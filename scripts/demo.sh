@@ -9,13 +9,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 game=$(realpath -m "${1:-build/demo-game}")
 
-# A build of its own, of the two programs the demo runs: no tests, and the
-# system's shared libdivsufsort for the vh-release that lays the payload, so
-# that no source package is fetched or built.
+# A build of its own, of the two programs the demo runs: no tests and no
+# release tool (the payload is laid in by vh-lay, which has no differ), so
+# that neither libdivsufsort nor any source package is needed.
 build=build/demo
 bash scripts/install-deps.sh --demo
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVHPATCH_TESTS=OFF \
-  -DVHPATCH_SYSTEM_DIVSUFSORT=ON >/dev/null
+  -DVHPATCH_RELEASE_TOOL=OFF >/dev/null
 cmake --build "$build" --target VH-Multilingual-Patch vh-demogame >/dev/null
 
 echo "Laying out the demo game in $game ..."

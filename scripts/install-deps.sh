@@ -6,16 +6,20 @@
 #
 #   scripts/install-deps.sh           everything: both builds, every test, fuzzing, benchmarks
 #   scripts/install-deps.sh --demo    the native patcher and the demo game only (scripts/demo.sh):
-#                                     binary packages, no source packages
+#                                     a compiler, CMake, Nettle and nlohmann/json; no source packages
 #   scripts/install-deps.sh --kit     the native build and MinGW-w64 (scripts/make-release-kit.sh)
 set -euo pipefail
 
-# What configuring and building the native preset needs.
-native=(
-  cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev  # unit tests and benchmarks
+# What building the native patcher and vh-lay needs (the demo's build).
+demo=(
+  cmake ninja-build g++
   nettle-dev                        # SHA-256 in the native build
   nlohmann-json3-dev                # JSON reader (header-only, both builds)
+)
+# What configuring and building the native preset needs.
+native=(
+  "${demo[@]}" pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev  # unit tests and benchmarks
   libbz2-dev libdivsufsort-dev      # the release maker's differ (and test oracle)
                                     # (their versions pin the source packages below)
   dpkg-dev                          # apt-get source unpacks with dpkg-source
@@ -35,7 +39,7 @@ testing=(
 )
 
 case "${1:-}" in
-  --demo) packages=("${native[@]}") ;;
+  --demo) packages=("${demo[@]}") ;;
   --kit) packages=("${native[@]}" "${windows[@]}") ;;
   "") packages=("${native[@]}" "${windows[@]}" "${testing[@]}") ;;
   *) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
@@ -109,7 +113,7 @@ fetch_source() {  # fetch_source SOURCE_PACKAGE BINARY_PACKAGE
   echo "$version" | $sudo tee "$cache/$name.version" >/dev/null
   $sudo rm -rf "$work"
 }
-# The demo links Debian's shared libdivsufsort and builds nothing for Windows.
+# The demo builds neither the differ nor anything for Windows.
 [ "${1:-}" != --demo ] || exit 0
 $sudo mkdir -p "$cache"
 fetch_source bzip2 libbz2-dev

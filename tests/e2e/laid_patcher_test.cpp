@@ -1,7 +1,8 @@
 // The payload as it travels in a finished patcher: a blank patcher carries
-// none, a damaged or cut-short executable changes nothing, `vh-release lay` gives the
-// same bytes every time and keeps the executable's shape, and a signed
-// Windows patcher still reads its payload.
+// none, a damaged or cut-short executable changes nothing, vh-lay (the
+// build's) and `vh-release lay` give the same bytes every time, the laying
+// keeps the executable's shape, and a signed Windows patcher still reads its
+// payload.
 #include <fstream>
 
 #include "e2e_fixture.h"
@@ -74,27 +75,34 @@ TEST_F(LaidPatcher, DamagedExecutableChangesNothing) {
 }
 
 TEST_F(LaidPatcher, LayingGivesTheSameBytesAsTheBuild) {
+  // The build lays its patchers with vh-lay, release makers with
+  // `vh-release lay`: each gives the build's bytes, every time, and each
+  // refuses a finished patcher alike.
   const fs::path payload = vh::test::sampleDir() / "payload";
-  const fs::path first = temp.path() / ("first" + exeSuffix());
-  const fs::path second = temp.path() / ("second" + exeSuffix());
-  for (const fs::path& out : {first, second}) {
-    EXPECT_RUN(
-        tool({VH_E2E_RELEASE, "lay", patcher("blank").string(), payload.string(), out.string()}),
-        "", 0);
-  }
   const std::string built = vh::test::readFileText(patcher("sample"));
-  EXPECT_TRUE(vh::test::readFileText(first) == built);
-  EXPECT_TRUE(vh::test::readFileText(second) == built);
+  for (const char* program : {VH_E2E_RELEASE, VH_E2E_LAY}) {
+    SCOPED_TRACE(program);
+    const fs::path first = temp.path() / ("first" + exeSuffix());
+    const fs::path second = temp.path() / ("second" + exeSuffix());
+    for (const fs::path& out : {first, second}) {
+      EXPECT_RUN(tool({program, "lay", patcher("blank").string(), payload.string(), out.string()}),
+                 "", 0);
+    }
+    EXPECT_TRUE(vh::test::readFileText(first) == built);
+    EXPECT_TRUE(vh::test::readFileText(second) == built);
 
-  // A finished patcher is no blank: nothing is written.
-  const fs::path third = temp.path() / "third";
-  const ProcessResult refused =
-      tool({VH_E2E_RELEASE, "lay", first.string(), payload.string(), third.string()});
-  EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "vh-release: " + first.string() +
-                             ": not a blank patcher: it already carries a payload\n");
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_FALSE(fs::exists(third));
+    // A finished patcher is no blank: nothing is written.
+    const fs::path third = temp.path() / "third";
+    const ProcessResult refused =
+        tool({program, "lay", first.string(), payload.string(), third.string()});
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "vh-release: " + first.string() +
+                               ": not a blank patcher: it already carries a payload\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(fs::exists(third));
+    fs::remove(first);
+    fs::remove(second);
+  }
 }
 
 TEST_F(LaidPatcher, LayingKeepsTheExecutablesShape) {

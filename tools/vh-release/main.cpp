@@ -2,24 +2,11 @@
 // with "make") it makes the whole release; "init", "payload" and "lay" do
 // one part of it each, and "guide" asks for the folders one at a time.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "command_choice.h"
 #include "commands.h"
 #include "platform/platform.h"
-
-namespace vh::release {
-
-// Through the platform's consoles, so that a path in any script shows as it
-// is in a Windows console too.
-void show(std::string_view text) { vh::platform::realConsole().write(text); }
-
-void complain(const std::string& message) {
-  vh::platform::errorConsole().write("vh-release: " + message + "\n");
-}
-
-}  // namespace vh::release
 
 // The platform's entry hands over the command line as UTF-8, program first.
 int vhProgramMain(const std::vector<std::string>& argv) {
