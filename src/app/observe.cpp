@@ -1,12 +1,79 @@
 #include "app/observe.h"
 
+#include <set>
+
 #include "app/names.h"
 #include "app/session.h"
 #include "gamefs/find_ci.h"
 #include "gamefs/write_file.h"
 #include "payload/digest.h"
+#include "platform/path.h"
 
 namespace vh {
+namespace {
+
+// How deep a folder that is no copy's is walked: a link inside it, which a
+// listing follows, may lead back to a folder above it.
+constexpr int kOtherFolderDepth = 8;
+
+// The files of the backup folder that are no copy of this release's
+// in-place originals, which a restore must not remove with the folder: an
+// earlier release may have patched, and backed up, a file that this one
+// does not patch. Listed through `fs` and walked only where no link can
+// lead in a circle: the folders on the way to a copy, and the others to a
+// fixed depth. An entry whose listing fails is taken for a file.
+class BackupWalk {
+ public:
+  BackupWalk(platform::FileSystem& fs, const std::vector<entry>& rows, FolderSeen& seen)
+      : fs_(fs), seen_(seen) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string& copy = seen.rows[i].backup.path;
+      if (!rows[i].inPlace() || copy.empty()) continue;
+      copies_.insert(copy);
+      for (std::string folder = platform::dirPart(copy); folder.size() > seen.backupDir.size();
+           folder = platform::dirPart(folder)) {
+        copyFolders_.insert(folder);
+      }
+    }
+  }
+
+  // Walks a folder that holds copies, or the backup folder itself.
+  void walkCopyFolder(const std::string& folder, const std::string& relative) {
+    auto names = fs_.listDir(folder);
+    if (!names) {
+      if (seen_.backupListError.empty()) seen_.backupListError = names.text();
+      return;
+    }
+    for (const std::string& name : *names) {
+      const std::string path = platform::joinPath(folder, name);
+      if (copies_.count(path) != 0) continue;
+      if (copyFolders_.count(path) != 0) {
+        walkCopyFolder(path, relative + name + "/");
+      } else {
+        walkOther(path, relative + name, 0);
+      }
+    }
+  }
+
+ private:
+  void walkOther(const std::string& path, const std::string& relative, int depth) {
+    auto names = fs_.listDir(path);
+    if (!names || depth == kOtherFolderDepth) {
+      seen_.backupOthers.push_back(relative);
+      return;
+    }
+    for (const std::string& name : *names) {
+      walkOther(platform::joinPath(path, name), relative + "/" + name, depth + 1);
+    }
+  }
+
+  platform::FileSystem& fs_;
+  FolderSeen& seen_;
+  std::set<std::string> copies_;
+  std::set<std::string> copyFolders_;
+};
+
+}  // namespace
 
 Seen seeFile(platform::FileSystem& fs, std::string_view base, std::string_view relative, bool hash,
              Bytes* content) {
@@ -34,6 +101,7 @@ Status observeGame(platform::FileSystem& fs, Game& game) {
   const std::string& dir = game.gameDir;
   seen.gameExe = findCI(fs, dir, names::kGameExe).found;
   seen.backupDir = findCI(fs, dir, names::kBackupDir).path;
+  seen.removedBackupDir = findCI(fs, dir, names::kRemovedBackupDir).path;
 
   // The first source that a game the run works on cannot do without.
   Status sourceProblem;
@@ -66,6 +134,7 @@ Status observeGame(platform::FileSystem& fs, Game& game) {
     }
   }
   if (seen.gameExe && !sourceProblem) return sourceProblem;
+  if (!seen.backupDir.empty()) BackupWalk(fs, game.rows, seen).walkCopyFolder(seen.backupDir, "");
 
   for (const payload::AddedFile& added : payload::kAddedFiles) {
     seen.added.push_back(seeFile(fs, dir, added.gamePath, false));

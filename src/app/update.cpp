@@ -1,6 +1,7 @@
 // Updating a game that carries another release of the patch, or this
 // release left half way: every target is built from the originals in the
 // backup folder, and installed as a patch run installs it.
+#include "app/backup_removal.h"
 #include "app/install_steps.h"
 #include "app/may_change.h"
 #include "app/run.h"
@@ -25,9 +26,10 @@ int updatePatch(Session& session, const Game& game) {
       replaced.push_back({std::string(payload::kAddedFiles[i].gamePath), added.path});
     }
   }
-  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, std::move(replaced)))) {
+  if (auto stop = stopBeforeFirstChange(session, changesTo(game, std::move(replaced)))) {
     return *stop;
   }
+  removeLeftoverBackup(session, game);
   // The backup stays as it is: it holds the originals already.
   if (auto failed = installTargets(session, game, built)) return *failed;
   return finishPatched(session);
