@@ -12,33 +12,24 @@
 namespace vh {
 namespace {
 
-// How deep a folder that is no copy's is walked: a link inside it, which a
-// listing follows, may lead back to a folder above it.
-constexpr int kOtherFolderDepth = 8;
-
 // The files of the backup folder that are no copy of this release's
 // in-place originals, which a restore must not remove with the folder: an
 // earlier release may have patched, and backed up, a file that this one
-// does not patch. Listed through `fs` and walked only where no link can
-// lead in a circle: the folders on the way to a copy, and the others to a
-// fixed depth. An entry whose listing fails is taken for a file.
+// does not patch. Listed through `fs`; a link is not entered, since the
+// folder's removal takes the link alone, and nothing it leads to is lost.
 class BackupWalk {
  public:
   BackupWalk(platform::FileSystem& fs, const std::vector<entry>& rows, FolderSeen& seen)
       : fs_(fs), seen_(seen) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const std::string& copy = seen.rows[i].backup.path;
-      if (!rows[i].inPlace() || copy.empty()) continue;
-      copies_.insert(copy);
-      for (std::string folder = platform::dirPart(copy); folder.size() > seen.backupDir.size();
-           folder = platform::dirPart(folder)) {
-        copyFolders_.insert(folder);
-      }
+      if (rows[i].inPlace() && seen.rows[i].backup.found())
+        copies_.insert(seen.rows[i].backup.path);
     }
   }
 
-  // Walks a folder that holds copies, or the backup folder itself.
-  void walkCopyFolder(const std::string& folder, const std::string& relative) {
+  // Walks a folder of the backup, `relative` its "/"-separated path there
+  // with a closing "/" (empty for the backup folder itself).
+  void walk(const std::string& folder, const std::string& relative) {
     auto names = fs_.listDir(folder);
     if (!names) {
       if (seen_.backupListError.empty()) seen_.backupListError = names.text();
@@ -47,30 +38,20 @@ class BackupWalk {
     for (const std::string& name : *names) {
       const std::string path = platform::joinPath(folder, name);
       if (copies_.count(path) != 0) continue;
-      if (copyFolders_.count(path) != 0) {
-        walkCopyFolder(path, relative + name + "/");
+      const std::optional<platform::EntryKind> kind = platform::entryKind(path);
+      if (kind == platform::EntryKind::Link) continue;
+      if (kind == platform::EntryKind::Folder) {
+        walk(path, relative + name + "/");
       } else {
-        walkOther(path, relative + name, 0);
+        seen_.backupOthers.push_back(relative + name);
       }
     }
   }
 
  private:
-  void walkOther(const std::string& path, const std::string& relative, int depth) {
-    auto names = fs_.listDir(path);
-    if (!names || depth == kOtherFolderDepth) {
-      seen_.backupOthers.push_back(relative);
-      return;
-    }
-    for (const std::string& name : *names) {
-      walkOther(platform::joinPath(path, name), relative + "/" + name, depth + 1);
-    }
-  }
-
   platform::FileSystem& fs_;
   FolderSeen& seen_;
   std::set<std::string> copies_;
-  std::set<std::string> copyFolders_;
 };
 
 }  // namespace
@@ -134,7 +115,7 @@ Status observeGame(platform::FileSystem& fs, Game& game) {
     }
   }
   if (seen.gameExe && !sourceProblem) return sourceProblem;
-  if (!seen.backupDir.empty()) BackupWalk(fs, game.rows, seen).walkCopyFolder(seen.backupDir, "");
+  if (!seen.backupDir.empty()) BackupWalk(fs, game.rows, seen).walk(seen.backupDir, "");
 
   for (const payload::AddedFile& added : payload::kAddedFiles) {
     seen.added.push_back(seeFile(fs, dir, added.gamePath, false));
