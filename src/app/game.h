@@ -63,6 +63,16 @@ struct FolderSeen {
   /// The earlier releases' files, as an update sees them (restoreView()
   /// gives the restore's).
   EarlierAdded earlier;
+  /// What the backup folder holds besides the copies of this release's
+  /// in-place originals: each file's "/"-separated path under it, as found.
+  std::vector<std::string> backupOthers;
+  /// Why the backup folder's files could not all be listed; empty when they
+  /// were, or when there is no backup folder.
+  std::string backupListError;
+  /// The backup folder that a restore renamed to kRemovedBackupDir and
+  /// stopped removing, as found; empty when there is none. Every run removes
+  /// it first; it decides no state.
+  std::string removedBackupDir;
   std::vector<RowSeen> rows;
   /// Each added file (payload::kAddedFiles, in order) as found.
   std::vector<Seen> added;

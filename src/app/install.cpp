@@ -2,6 +2,7 @@
 // refuse an old backup, back up the originals, and only then write.
 #include <set>
 
+#include "app/backup_removal.h"
 #include "app/earlier_added.h"
 #include "app/install_steps.h"
 #include "app/may_change.h"
@@ -188,9 +189,10 @@ int installPatch(Session& session, const Game& game, bool backupInTheWay) {
                                        true));
   }
 
-  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, targetsToReplace(game)))) {
+  if (auto stop = stopBeforeFirstChange(session, changesTo(game, targetsToReplace(game)))) {
     return *stop;
   }
+  removeLeftoverBackup(session, game);
 
   const std::string backupDir = platform::joinPath(game.gameDir, names::kBackupDir);
   session.print("\nBacking up your original files to " + std::string(names::kBackupDir) + " ...");

@@ -56,6 +56,12 @@ RunChanges changesTo(const std::string& gameDir, std::vector<FileToChange> files
   return changes;
 }
 
+RunChanges changesTo(const Game& game, std::vector<FileToChange> files) {
+  RunChanges changes = changesTo(game.gameDir, std::move(files));
+  if (!game.seen.removedBackupDir.empty()) changes.folders.push_back(game.seen.removedBackupDir);
+  return changes;
+}
+
 std::optional<int> stopBeforeFirstChange(Session& session, const RunChanges& changes) {
   if (Status free = checkNoneInUse(session.fs, changes.files); !free) {
     return session.fail(free.text());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/files_in_use.h"
+#include "app/game.h"
 #include "app/session.h"
 
 namespace vh {
@@ -26,6 +27,11 @@ struct RunChanges {
 /// files to the game folder: the game folder's entries and those of every
 /// folder holding one of the files change too.
 RunChanges changesTo(const std::string& gameDir, std::vector<FileToChange> files);
+
+/// As above for a run in `game`'s folder, which first removes the folder
+/// that an interrupted restore left under kRemovedBackupDir, when there is
+/// one: that folder's entries change too.
+RunChanges changesTo(const Game& game, std::vector<FileToChange> files);
 
 /// Tests, before a run's first change, that no file it will change is held by
 /// another program and that this process may make every change. Gives

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/backup_removal.h"
 #include "app/earlier_added.h"
 #include "app/folder_state.h"
 #include "app/may_change.h"
@@ -140,7 +141,6 @@ bool somethingAddedRemains(Session& session, const Game& game) {
 int restore(Session& session, const Game& game) {
   const std::string& gameDir = game.gameDir;
   const std::vector<entry>& rows = game.rows;
-  const std::string& backupDir = game.seen.backupDir;
   session.print("\nRestoring original files...");
 
   // The whole backup is verified before anything changes; the look at the
@@ -150,8 +150,11 @@ int restore(Session& session, const Game& game) {
     return session.fail(nothingChanged(
         "backup of " + fault->source + (fault->missing ? " is missing." : " is damaged."), true));
   }
+  // A backup that holds more than this release's copies stays: those files
+  // may be originals that only an earlier release patched.
+  const std::string keptLine = backupKeptLine(game.seen);
   std::vector<FileToChange> backupFiles;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < rows.size() && keptLine.empty(); ++i) {
     if (!rows[i].inPlace()) continue;
     backupFiles.push_back(
         {std::string(names::kBackupDir) + "/" + rows[i].Source, game.seen.rows[i].backup.path});
@@ -162,9 +165,10 @@ int restore(Session& session, const Game& game) {
   EarlierAdded earlier = restoreView(game.seen.earlier);
   std::vector<FileToChange> changed = filesToChange(game, backupFiles);
   changed.insert(changed.end(), earlier.toRemove.begin(), earlier.toRemove.end());
-  if (auto stop = stopBeforeFirstChange(session, changesTo(gameDir, std::move(changed)))) {
+  if (auto stop = stopBeforeFirstChange(session, changesTo(game, std::move(changed)))) {
     return *stop;
   }
+  removeLeftoverBackup(session, game);
 
   UnsyncedFolders unsynced;
   // An earlier release's file that stays keeps the backup, as what this
@@ -184,16 +188,17 @@ int restore(Session& session, const Game& game) {
 
   removeExtras(session, gameDir);
   // The backup goes only once every removal is on stable storage: a power
-  // cut must not bring back what the patch added beside a backup cut short,
-  // which the next run could neither restore nor patch. A sync that fails
-  // keeps the backup, as a removal that fails does.
+  // cut must not bring back what the patch added beside no backup, which the
+  // next run would take for the original game and patch again. A sync that
+  // fails keeps the backup, as a removal that fails does.
   unsynced.insert(gameDir);
   const bool removalsSynced =
       std::all_of(unsynced.begin(), unsynced.end(),
                   [&](const auto& folder) { return session.fs.syncDir(folder).ok(); });
-  if (removalsSynced && !somethingAddedRemains(session, game)) {
-    (void)session.fs.removeTree(backupDir);
-    (void)session.fs.syncDir(gameDir);  // done means done, after a power cut too
+  if (!keptLine.empty()) {
+    session.print(keptLine);
+  } else if (removalsSynced && !somethingAddedRemains(session, game)) {
+    removeBackup(session, game);
   }
   session.print(payload::kRestoredLine);
   printLeft(session, earlier.left);

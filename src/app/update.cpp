@@ -3,6 +3,7 @@
 // backup folder, and installed as a patch run installs it.
 #include <set>
 
+#include "app/backup_removal.h"
 #include "app/earlier_added.h"
 #include "app/install_steps.h"
 #include "app/may_change.h"
@@ -30,10 +31,11 @@ int updatePatch(Session& session, const Game& game) {
       replaced.push_back({std::string(payload::kAddedFiles[i].gamePath), added.path});
     }
   }
-  if (auto stop = stopBeforeFirstChange(session, changesTo(game.gameDir, std::move(replaced)))) {
+  if (auto stop = stopBeforeFirstChange(session, changesTo(game, std::move(replaced)))) {
     return *stop;
   }
-  // What this release has no use for goes first, so that its room is free
+  removeLeftoverBackup(session, game);
+  // What this release has no use for goes next, so that its room is free
   // for the install; a cut after it leaves the earlier game without those
   // files, still recognised. The backup stays as it is: it holds the
   // originals already.

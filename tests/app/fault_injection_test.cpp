@@ -1,8 +1,10 @@
 // Whatever operation fails during a patch, an update or a restore, and
 // wherever the run stops, the game folder ends up unchanged, fully patched,
 // or recognised as the original under a patch, and answering R then gives
-// back the original game. The same holds when the disk runs out of room,
-// with no more room for the restore than the failed run left, and when the
+// back the original game. A run that finds a backup folder leaves it whole
+// under its own name, or none of it there: what a restore stopped removing
+// lies under another name, which one more run removes before it patches. The same holds when the
+// disk runs out of room, with no more room for the restore than the failed run left, and when the
 // power is cut, whatever of the run's unsynced work the disk then holds.
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ namespace vh {
 namespace {
 
 const std::string kBackup = "VH-Multilingual-Backup/";
+const std::string kRemovedBackup = "VH-Multilingual-Backup-Removed/";
 
 // Bytes between two widths of room tried on a disk that fills up: well under
 // the smallest file, so that each write is cut at several places.
@@ -47,6 +50,15 @@ test::Tree withoutBackup(test::Tree tree) {
   return tree;
 }
 
+// The backup folder's part of a tree.
+test::Tree backupOf(test::Tree tree) {
+  std::erase_if(tree, [](const auto& item) { return item.first.rfind(kBackup, 0) != 0; });
+  return tree;
+}
+
+// Whether a tree holds what a restore stopped removing.
+bool holdsRemovedBackup(const test::Tree& tree) { return tree.count(kRemovedBackup) != 0; }
+
 class FaultInjection : public ::testing::Test {
  protected:
   // A release that knows what an earlier one added.
@@ -58,6 +70,9 @@ class FaultInjection : public ::testing::Test {
   // in place, a derived target and the language list differ, and it added
   // a file that this release does not add.
   test::Tree earlier;
+  // The patched game whose backup also holds a file that only an earlier
+  // release patched: a restore must keep it.
+  test::Tree backupWithAnother;
 
   void SetUp() override {
     test::TempDir dir;
@@ -69,6 +84,34 @@ class FaultInjection : public ::testing::Test {
     earlier["SCRIPT/PtSCRIPT.DAT"] = "the earlier release's Portuguese script";
     earlier["LANGUAGE.TXT"] = "the earlier release's language list";
     earlier["SCRIPT/OldSCRIPT.DAT"] = "the earlier release's old script";
+    backupWithAnother = patched;
+    backupWithAnother[kBackup + "MOVIES/"] = "";
+    backupWithAnother[kBackup + "MOVIES/INTRO.AVI"] = "an original this release does not patch";
+  }
+
+  // What a restore leaves of a folder that held `start`: the original game,
+  // beside the backup folder as it was when it held more than this
+  // release's copies.
+  test::Tree restoredFrom(const test::Tree& start) const {
+    const test::Tree backup = backupOf(start);
+    if (backup == backupOf(patched)) return original;
+    test::Tree tree = original;
+    tree.insert(backup.begin(), backup.end());
+    return tree;
+  }
+
+  // Whether a run from `start` that found a backup folder left it as it
+  // was, or, when the restore may remove it, none of it under its own name.
+  bool backupWholeOrGone(const test::Tree& start, const test::Tree& after) const {
+    const test::Tree found = backupOf(start);
+    const test::Tree left = backupOf(after);
+    return found.empty() || left == found || (left.empty() && restoredFrom(start) == original);
+  }
+
+  // The difference between the backup folder found and what is left of it.
+  static std::string backupLeft(const test::Tree& start, const test::Tree& after) {
+    return "part of the backup folder is left:\n" +
+           test::describeDifference(backupOf(start), backupOf(after));
   }
 
   // Runs once with the faulty file system set up by `inject`, from a folder
@@ -83,13 +126,27 @@ class FaultInjection : public ::testing::Test {
     return faulty.count();
   }
 
-  // After an interrupted run the folder is the original game (a partial
-  // backup folder aside), the patched game, or under a patch; R must then
-  // bring back the original.
-  void expectRecoverable(const fs::path& game, const std::string& trace, bool alsoUpdate) {
+  // After an interrupted run from `start` the folder is the original game (a
+  // partial backup folder aside, which only a patch run leaves), the
+  // patched game, or under a patch; R must then bring back the original. A
+  // backup that a restore stopped removing, beside the original game, is
+  // removed by one more run, which patches.
+  void expectRecoverable(const fs::path& game, const std::string& trace, const test::Tree& start,
+                         bool alsoUpdate) {
     SCOPED_TRACE(trace);
     test::Tree after = test::readTree(game);
+    EXPECT_TRUE(backupWholeOrGone(start, after)) << backupLeft(start, after);
     if (withoutBackup(after) == original) return;
+    if (holdsRemovedBackup(after)) {
+      test::Tree beside = after;
+      std::erase_if(beside,
+                    [](const auto& item) { return item.first.rfind(kRemovedBackup, 0) == 0; });
+      EXPECT_TRUE(beside == original) << test::describeDifference(original, beside);
+      Outcome patchRun = runOnce(platform::realFileSystem(), payload.store(), game.string(), "");
+      EXPECT_EQ(patchRun.status, 0) << patchRun.output;
+      after = test::readTree(game);
+      EXPECT_TRUE(after == patched) << test::describeDifference(patched, after);
+    }
     if (alsoUpdate) {
       // A copy of the folder, answered U, becomes this release's patched game.
       test::TempDir copy;
@@ -112,7 +169,8 @@ class FaultInjection : public ::testing::Test {
     EXPECT_TRUE(offered) << again.output << test::describeDifference(patched, after);
     EXPECT_EQ(again.status, 0) << again.output;
     test::Tree restored = test::readTree(game);
-    EXPECT_TRUE(restored == original) << test::describeDifference(original, restored);
+    const test::Tree expected = restoredFrom(start);
+    EXPECT_TRUE(restored == expected) << test::describeDifference(expected, restored);
   }
 
   // With `alsoUpdate`, every folder left behind that is not the original
@@ -131,7 +189,7 @@ class FaultInjection : public ::testing::Test {
         expectRecoverable(dir.path(),
                           (kill ? "stopped at operation " : "failed operation ") +
                               std::to_string(n) + "\n" + outcome.output,
-                          alsoUpdate);
+                          start, alsoUpdate);
         if (HasFailure()) return;
       }
     }
@@ -146,12 +204,16 @@ TEST_F(FaultInjection, UpdateRun) { sweep(earlier, "U\n", /*alsoUpdate=*/true); 
 
 TEST_F(FaultInjection, RestoreFromAnEarlierRelease) { sweep(earlier, "R\n"); }
 
+TEST_F(FaultInjection, RestoreKeepingAnotherBackupFile) { sweep(backupWithAnother, "R\n"); }
+
 // A power cut at each operation of a whole patch run, update run and restore
 // run (the crash states tested are those of DurableTree::crashStates), then one
 // run answered R: the game must be the original one, a partial backup folder
-// aside, or the whole patched game with its backup. A cut after a run's last
-// operation must leave that run's own final folder: a run that says it is
-// done has everything on the disk.
+// aside, or the whole patched game with its backup. No crash state of a run
+// that found a backup folder holds part of it under its own name (see
+// backupWholeOrGone). A cut after a run's last operation must leave that
+// run's own final folder: a run that says it is done has everything on the
+// disk.
 TEST_F(FaultInjection, PowerCutAtEveryOperation) {
   struct Run {
     const char* name;
@@ -178,11 +240,26 @@ TEST_F(FaultInjection, PowerCutAtEveryOperation) {
   // back when its folder's original needs no writing.
   test::Tree indexBack = patched;
   indexBack["SCRIPT/SCRIPT.IDX"] = original["SCRIPT/SCRIPT.IDX"];
+  // What a restore stopped removing, beside the original game and beside
+  // the patched one; and the end of a restore that keeps the backup.
+  test::Tree removedBeside = original;
+  test::Tree patchedBesideRemoved = patched;
+  for (const auto& [name, content] : {std::pair<std::string, std::string>{"", ""},
+                                      {"DATA/", ""},
+                                      {"DATA/FONTS.DAT", original["DATA/FONTS.DAT"]},
+                                      {"SAVE/", ""}}) {
+    removedBeside[kRemovedBackup + name] = content;
+    patchedBesideRemoved[kRemovedBackup + name] = content;
+  }
+  const test::Tree backupKept = restoredFrom(backupWithAnother);
   for (const Run& run :
        {Run{"patch run", original, "", patched}, Run{"restore run", patched, "R\n", original},
         Run{"update run", earlier, "U\n", patched},
         Run{"restore from an earlier release", earlier, "R\n", original},
-        Run{"restore run, SCRIPT.IDX already back", indexBack, "R\n", original}}) {
+        Run{"restore run, SCRIPT.IDX already back", indexBack, "R\n", original},
+        Run{"restore run, the backup holding another file", backupWithAnother, "R\n", backupKept},
+        Run{"patch run beside a removed backup", removedBeside, "", patched},
+        Run{"restore run beside a removed backup", patchedBesideRemoved, "R\n", original}}) {
     SCOPED_TRACE(run.name);
     const int operations = countOperations(run.start, run.input);
     int failedCuts = 0;
@@ -210,7 +287,8 @@ TEST_F(FaultInjection, PowerCutAtEveryOperation) {
       bool cutFails = false;
       for (const test::Tree& state : crashStates) {
         states.insert(state);
-        const std::string& strand = strandsFrom(state);
+        const std::string strand =
+            backupWholeOrGone(run.start, state) ? strandsFrom(state) : backupLeft(run.start, state);
         if (strand.empty()) continue;
         cutFails = true;
         failedStates.insert(state);

@@ -74,7 +74,9 @@ enum class Says { Done, Asks, Declined, AskFailed, StillRefused, NotThisUser, Re
 // Every refusal kind, with administrator rights or without, asked for before
 // or not, where the system can ask (Windows) and where it can't (POSIX), and
 // each outcome of the prompt; for a patch run and a restore, refused at the
-// game folder, at a folder inside it, or at a file.
+// game folder, at a folder inside it, or at a file. Each game folder also
+// holds what an interrupted restore left of a backup it was removing, which
+// the run removes first: a refusal, there too, leaves it in place.
 TEST_F(MayChange, DecisionTable) {
   struct Case {
     bool restore;
@@ -87,6 +89,7 @@ TEST_F(MayChange, DecisionTable) {
     int status;
   };
   const char* backupFile = "VH-Multilingual-Backup/SAVE/NEWGAME.SAV";
+  const char* removedBackup = "VH-Multilingual-Backup-Removed";
   const Case cases[] = {
       // Nothing refused: the run completes and asks nothing.
       {false, "", "", Refusal::None, true, false, false, Prompt::Declined, Says::Done, 0},
@@ -128,6 +131,11 @@ TEST_F(MayChange, DecisionTable) {
        Says::NotThisUser, 1},
       {true, "mayRemove", "VH.EXE", Refusal::ReadOnly, false, false, false, Prompt::Accepted0,
        Says::ReadOnlyDisk, 1},
+      // The folder a removal of the backup left.
+      {false, "mayWriteIn", removedBackup, Refusal::Rights, true, false, false, Prompt::Accepted0,
+       Says::Asks, 0},
+      {true, "mayWriteIn", removedBackup, Refusal::Rights, false, false, false, Prompt::Accepted0,
+       Says::NotThisUser, 1},
   };
   const Result<std::optional<int>> outcomes[] = {std::optional<int>(0), std::optional<int>(1),
                                                  std::optional<int>(),
@@ -137,7 +145,9 @@ TEST_F(MayChange, DecisionTable) {
                  (c.canAsk ? ", can ask" : ", can't ask") + (c.elevated ? ", elevated" : "") +
                  (c.askedBefore ? ", asked before" : "") + ", prompt " +
                  std::to_string(static_cast<int>(c.prompt)));
-    const test::Tree before = freshGame(c.restore);
+    freshGame(c.restore);
+    test::writeTree(temp.path(), {{std::string(removedBackup) + "/DATA/FONTS.DAT", "a copy"}});
+    const test::Tree before = test::readTree(temp.path());
     const std::string refused = path(c.refused);
     const std::string op = c.op;
     faulty.refusal = c.kind;

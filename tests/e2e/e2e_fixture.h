@@ -71,6 +71,8 @@ const std::string kUpdateOffer =
     "\nThis game carries another release of this patch, or a patch left half way.\n"
     "Type U and press Enter to update the patch to this release, R to restore the original "
     "files, or just press Enter to quit: ";
+const std::string kUpdated =
+    kBuilding + "Installing...\n" + kPatched.substr(kPatched.find("\nDone. The game is patched."));
 const std::string kRestoreRun =
     "\nRestoring original files...\nDone. Your original game is back.\n";
 const std::string kPartlyPatchedRestored = kUpdateOffer + kRestoreRun;

@@ -5,9 +5,6 @@
 
 namespace {
 
-const std::string kUpdated =
-    kBuilding + "Installing...\n" + kPatched.substr(kPatched.find("\nDone. The game is patched."));
-
 class Update : public E2E {
  protected:
   // The game as an earlier release left it: a target patched in place and a
