@@ -73,7 +73,8 @@ std::vector<Step> Differ::run() {
     scan += matchLen;
     std::int64_t scored = scan;
     for (; scan < newSize(); ++scan) {
-      Match m = matcher_.longest(new_.subspan(static_cast<std::size_t>(scan)));
+      ByteView rest = new_.subspan(static_cast<std::size_t>(scan));
+      Match m = settings_.classicSearch ? matcher_.classicMatch(rest) : matcher_.longest(rest);
       matchLen = m.length;
       matchPos = m.position;
       for (; scored < scan + matchLen; ++scored) {
@@ -223,7 +224,8 @@ Result<Bytes> assemble(ByteView oldData, ByteView newData, const std::vector<Ste
 
 // Whether two settings walk the data alike (they may fold differently).
 bool sameWalk(const DifferSettings& a, const DifferSettings& b) {
-  return a.jumpMargin == b.jumpMargin && a.agreeGain == b.agreeGain && a.differLoss == b.differLoss;
+  return a.jumpMargin == b.jumpMargin && a.agreeGain == b.agreeGain &&
+         a.differLoss == b.differLoss && a.classicSearch == b.classicSearch;
 }
 
 }  // namespace
@@ -235,12 +237,14 @@ std::vector<DifferSettings> differCandidates(std::size_t newSize) {
   // cut, better on some data tables. The other two walk it again, which
   // costs about as much as the first walk, so they are tried on smaller
   // files only: a looser margin, better on translated texts; a margin
-  // between, better on libraries.
+  // between, better on libraries; and the classic maker's own cut, found
+  // with its search, never larger than its patch (a few data tables).
   constexpr std::size_t kSecondWalksUpTo = 2 << 20;
   std::vector<DifferSettings> candidates = {{8, 24, 1, 1}, {8, 12, 1, 1}, {8, 0, 1, 1}};
   if (newSize <= kSecondWalksUpTo) {
     candidates.push_back({4, 24, 1, 1});
     candidates.push_back({6, 24, 1, 1});
+    candidates.push_back({8, 0, 1, 1, true});
   }
   return candidates;
 }

@@ -15,12 +15,14 @@ namespace vh::release {
 /// costs `differLoss`; an exact match elsewhere starts a new control record
 /// only when it explains more than `jumpMargin` bytes beyond the current
 /// alignment; a record that draws on at most `shortStep` old bytes is
-/// folded into literals.
+/// folded into literals. `classicSearch` finds matches as the classic
+/// patch maker does (SuffixMatcher::classicMatch) instead of the longest.
 struct DifferSettings {
   std::int64_t jumpMargin = 8;
   std::int64_t shortStep = 24;
   std::int64_t agreeGain = 1;
   std::int64_t differLoss = 1;
+  bool classicSearch = false;
 };
 
 /// The settings that a patch of a new file of `newSize` bytes is made with,
