@@ -139,6 +139,7 @@ class Cutter : Pair {
 };
 
 std::vector<Step> Cutter::run(const std::vector<Jump>& jumps) {
+  steps_.reserve(jumps.size());  // one step per jump
   for (const Jump& jump : jumps) addStep(jump.scan, jump.matchPos);
   return std::move(steps_);
 }
