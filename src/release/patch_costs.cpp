@@ -1,10 +1,18 @@
 #include "release/patch_costs.h"
 
+#include <algorithm>
+
 #include "bspatch/format_int.h"
 
 namespace vh::release {
+namespace {
+
+constexpr std::int64_t kMaxByteCost = std::int64_t{64} << 16;
+
+}  // namespace
 
 std::int64_t log2Fixed(std::uint64_t x) {
+  if (x == 0) return 0;
   int top = 63;
   while ((x >> top) == 0) --top;
   std::int64_t result = static_cast<std::int64_t>(top) << 16;
@@ -42,8 +50,10 @@ std::array<std::int64_t, 256> blockCosts(const std::array<std::uint64_t, 256>& c
   }
   std::int64_t estimateBits = estimate >> 16;
   if (estimateBits <= 0) return cost;
-  std::int64_t scale = compressed * 8 * 4096 / estimateBits;  // in 1/4096
-  for (auto& c : cost) c = c * scale / 4096;
+  // In 1/4096. A small block's stream overhead can scale its costs far up;
+  // at most 64 bits a byte keeps every sum over a file below 2^54.
+  std::int64_t scale = std::min(compressed * 8 * 4096 / estimateBits, std::int64_t{1} << 32);
+  for (auto& c : cost) c = std::min(c * scale / 4096, kMaxByteCost);
   return cost;
 }
 

@@ -9,7 +9,7 @@
 
 namespace vh::release {
 
-/// 65536 * log2(x) for x >= 1, rounded down, in integer arithmetic alone: the
+/// 65536 * log2(x) for x >= 1 (0 for 0), rounded down, in integer arithmetic alone: the
 /// same on every build, so that decisions made by it are too.
 std::int64_t log2Fixed(std::uint64_t x);
 
@@ -25,7 +25,8 @@ BlockSizes blockSizes(ByteView patch);
 
 /// What each byte value costs in one block, in 1/65536 bits: -log2 of its
 /// share of `counts` (a value never seen costs as one seen once), scaled so
-/// that the counted bytes cost `compressed` bytes together.
+/// that the counted bytes cost `compressed` bytes together; no value costs
+/// more than 64 bits.
 std::array<std::int64_t, 256> blockCosts(const std::array<std::uint64_t, 256>& counts,
                                          std::int64_t compressed);
 

@@ -52,6 +52,15 @@ TEST(PatchCosts, BlockCostsAddUpToTheCompressedSize) {
   EXPECT_NEAR(static_cast<double>(total) / 65536 / 8, static_cast<double>(compressed), 2.0);
 }
 
+// A one-byte block is mostly stream overhead: scaled to it, a byte would
+// cost hundreds of bits, enough for a file's sums to overflow.
+TEST(PatchCosts, SmallBlockCostsAreCapped) {
+  std::array<std::uint64_t, 256> counts{};
+  counts[5] = 1;
+  for (std::int64_t c : blockCosts(counts, 40)) EXPECT_EQ(c, 64 * 65536);
+  EXPECT_EQ(log2Fixed(0), 0);
+}
+
 TEST(PatchCosts, EmptyBlockCostsEightBitsAByte) {
   auto cost = blockCosts({}, 14);
   for (std::int64_t c : cost) EXPECT_EQ(c, 8 * 65536);
