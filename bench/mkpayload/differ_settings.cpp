@@ -1,7 +1,10 @@
 // Patch size and time of each of the differ's settings on one pair of files:
 //
-//   vh-differ-settings OLD NEW [JUMP,SHORT,GAIN,LOSS[+JUMP,SHORT,GAIN,LOSS...] ...]
+//   vh-differ-settings OLD NEW [JUMP,SHORT,GAIN,LOSS[c][e][+JUMP,SHORT,GAIN,LOSS...] ...]
 //
+// A "c" after the four numbers finds matches as the classic maker does; an
+// "e" cuts the smallest patch before it again by cost (SHORT -1: folded by
+// cost, -2: folded as that patch was).
 // Each argument is one run: the smallest patch of the settings it joins.
 // Without settings, each of the release's candidates alone, then all of
 // them together (what a release does).
@@ -37,7 +40,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bad settings %s\n", argv[i]);
         return 2;
       }
-      run.push_back({j, s, g, l});
+      const char* end = std::strchr(at, '+');
+      std::string tail(at, end ? end : at + std::strlen(at));
+      run.push_back(
+          {j, s, g, l, tail.find('c') != std::string::npos, tail.find('e') != std::string::npos});
       at = std::strchr(at, '+');
       if (at != nullptr) ++at;
     }
@@ -59,9 +65,10 @@ int main(int argc, char** argv) {
     std::string name;
     for (const DifferSettings& c : run) {
       char one[96];
-      std::snprintf(one, sizeof one, "%s%lld,%lld,%lld,%lld", name.empty() ? "" : "+",
+      std::snprintf(one, sizeof one, "%s%lld,%lld,%lld,%lld%s%s", name.empty() ? "" : "+",
                     static_cast<long long>(c.jumpMargin), static_cast<long long>(c.shortStep),
-                    static_cast<long long>(c.agreeGain), static_cast<long long>(c.differLoss));
+                    static_cast<long long>(c.agreeGain), static_cast<long long>(c.differLoss),
+                    c.classicSearch ? "c" : "", c.costCut ? "e" : "");
       name += one;
     }
     std::printf("%-40s %10zu bytes %6.2f s\n", name.c_str(), patch->size(), took.count());

@@ -1,11 +1,13 @@
 #include "release/bsdiff_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "bspatch/format_int.h"
 #include "release/bzip2_compress.h"
+#include "release/patch_costs.h"
 #include "release/suffix_matcher.h"
 
 namespace vh::release {
@@ -22,19 +24,20 @@ struct Step {
   std::int64_t seek = 0;
 };
 
-// Walks the new data once, finding where it is best described by old bytes
-// plus small differences and where by literal bytes (the bsdiff method:
-// exact matches from the suffix array, grown while at least half the bytes
-// agree).
-class Differ {
+// Where the scan lines the new data up with the old anew: new[scan...]
+// starts an exact match at old[matchPos...]. The last one is at the end of
+// the new data.
+struct Jump {
+  std::int64_t scan = 0;
+  std::int64_t matchPos = 0;
+};
+
+// Reads the new data with the old data at its side.
+class Pair {
  public:
-  Differ(ByteView oldData, ByteView newData, const SuffixMatcher& matcher,
-         const DifferSettings& settings)
-      : old_(oldData), new_(newData), matcher_(matcher), settings_(settings) {}
+  Pair(ByteView oldData, ByteView newData) : old_(oldData), new_(newData) {}
 
-  std::vector<Step> run();
-
- private:
+ protected:
   std::int64_t oldSize() const { return static_cast<std::int64_t>(old_.size()); }
   std::int64_t newSize() const { return static_cast<std::int64_t>(new_.size()); }
   std::uint8_t oldAt(std::int64_t i) const { return old_[static_cast<std::size_t>(i)]; }
@@ -46,21 +49,29 @@ class Differ {
     return j >= 0 && j < oldSize() && oldAt(j) == newAt(i);
   }
 
-  // Records the step that covers new[prevScan_, scan) and leaves the old
-  // position lined up with matchPos for the match found at scan.
-  void addStep(std::int64_t scan, std::int64_t matchPos);
-
   ByteView old_;
   ByteView new_;
-  const SuffixMatcher& matcher_;
-  const DifferSettings& settings_;
-  std::vector<Step> steps_;
-  // Where the previous step ended, in new and in old.
-  std::int64_t prevScan_ = 0;
-  std::int64_t prevPos_ = 0;
 };
 
-std::vector<Step> Differ::run() {
+// Walks the new data once, finding the places where an exact match from the
+// suffix array explains clearly more than the current alignment (the bsdiff
+// method). Where the steps between them begin and end is the cut's business
+// (Cutter), so one scan serves cuts of any weights.
+class Scanner : Pair {
+ public:
+  Scanner(ByteView oldData, ByteView newData, const SuffixMatcher& matcher,
+          const DifferSettings& settings)
+      : Pair(oldData, newData), matcher_(matcher), settings_(settings) {}
+
+  std::vector<Jump> run() const;
+
+ private:
+  const SuffixMatcher& matcher_;
+  const DifferSettings& settings_;
+};
+
+std::vector<Jump> Scanner::run() const {
+  std::vector<Jump> jumps;
   std::int64_t scan = 0;
   std::int64_t matchLen = 0;
   std::int64_t matchPos = 0;
@@ -73,7 +84,8 @@ std::vector<Step> Differ::run() {
     scan += matchLen;
     std::int64_t scored = scan;
     for (; scan < newSize(); ++scan) {
-      Match m = matcher_.longest(new_.subspan(static_cast<std::size_t>(scan)));
+      ByteView rest = new_.subspan(static_cast<std::size_t>(scan));
+      Match m = settings_.classicSearch ? matcher_.classicMatch(rest) : matcher_.longest(rest);
       matchLen = m.length;
       matchPos = m.position;
       for (; scored < scan + matchLen; ++scored) {
@@ -86,24 +98,62 @@ std::vector<Step> Differ::run() {
     }
     if (matchLen == explained && scan != newSize()) continue;
 
-    addStep(scan, matchPos);
+    jumps.push_back({scan, matchPos});
     offset = matchPos - scan;
   }
+  return jumps;
+}
+
+// Cuts the new data into steps at the scan's jumps: each alignment grown
+// forwards and the next one backwards while the agreeing bytes, weighed
+// against the others, save the most over literal bytes.
+class Cutter : Pair {
+ public:
+  Cutter(ByteView oldData, ByteView newData, std::int64_t gain, std::int64_t loss,
+         const ByteCosts* costs)
+      : Pair(oldData, newData), gain_(gain), loss_(loss), costs_(costs) {}
+
+  std::vector<Step> run(const std::vector<Jump>& jumps);
+
+ private:
+  // Records the step that covers new[prevScan_, scan) and leaves the old
+  // position lined up with matchPos for the match found at scan.
+  void addStep(std::int64_t scan, std::int64_t matchPos);
+
+  // What describing new[i] by the old byte at j saves over a literal byte.
+  std::int64_t saving(std::int64_t i, std::int64_t j) const {
+    if (costs_ != nullptr) {
+      auto n = newAt(i);
+      return costs_->literal[n] - costs_->diff[static_cast<std::uint8_t>(n - oldAt(j))];
+    }
+    return oldAt(j) == newAt(i) ? gain_ : -loss_;
+  }
+
+  std::int64_t gain_;
+  std::int64_t loss_;
+  const ByteCosts* costs_;
+  std::vector<Step> steps_;
+  // Where the previous step ended, in new and in old.
+  std::int64_t prevScan_ = 0;
+  std::int64_t prevPos_ = 0;
+};
+
+std::vector<Step> Cutter::run(const std::vector<Jump>& jumps) {
+  steps_.reserve(jumps.size());  // one step per jump
+  for (const Jump& jump : jumps) addStep(jump.scan, jump.matchPos);
   return std::move(steps_);
 }
 
-void Differ::addStep(std::int64_t scan, std::int64_t matchPos) {
+void Cutter::addStep(std::int64_t scan, std::int64_t matchPos) {
   // Grow the previous alignment forwards from where it ended, keeping the
   // length at which the agreeing bytes, weighed against the others, save
   // the most over literal bytes.
-  const std::int64_t gain = settings_.agreeGain;
-  const std::int64_t loss = settings_.differLoss;
   std::int64_t forward = 0;
   {
     std::int64_t score = 0;
     std::int64_t bestScore = 0;
     for (std::int64_t i = 0; prevScan_ + i < scan && prevPos_ + i < oldSize();) {
-      score += oldAt(prevPos_ + i) == newAt(prevScan_ + i) ? gain : -loss;
+      score += saving(prevScan_ + i, prevPos_ + i);
       ++i;
       if (score > bestScore) {
         bestScore = score;
@@ -119,7 +169,7 @@ void Differ::addStep(std::int64_t scan, std::int64_t matchPos) {
     std::int64_t score = 0;
     std::int64_t bestScore = 0;
     for (std::int64_t i = 1; scan >= prevScan_ + i && matchPos >= i; ++i) {
-      score += oldAt(matchPos - i) == newAt(scan - i) ? gain : -loss;
+      score += saving(scan - i, matchPos - i);
       if (score > bestScore) {
         bestScore = score;
         backward = i;
@@ -156,14 +206,48 @@ void Differ::addStep(std::int64_t scan, std::int64_t matchPos) {
   prevPos_ = matchPos - backward;
 }
 
-// Folds each short step into the one before it: its bytes become literals
-// and the old position skips over what it would have read. A step that
-// draws on few old bytes can cost more as a control record than its bytes
-// cost as literals.
-std::vector<Step> foldShortSteps(const std::vector<Step>& steps, std::int64_t shortStep) {
+// A digest of `steps` (FNV-1a over their fields), to tell cuts apart.
+std::uint64_t stepsDigest(const std::vector<Step>& steps) {
+  std::uint64_t h = 14695981039346656037u;
+  for (const Step& step : steps) {
+    for (std::int64_t v : {step.newStart, step.oldStart, step.add, step.copy, step.seek}) {
+      h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211u;
+    }
+  }
+  return h;
+}
+
+// The costs that the patch `patch`, made of `steps`, shows.
+ByteCosts measureCosts(ByteView oldData, ByteView newData, const std::vector<Step>& steps,
+                       ByteView patch) {
+  std::array<std::uint64_t, 256> diff{};
+  std::array<std::uint64_t, 256> literal{};
+  for (const Step& step : steps) {
+    for (std::int64_t i = 0; i < step.add; ++i) {
+      auto n = newData[static_cast<std::size_t>(step.newStart + i)];
+      auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
+      ++diff[static_cast<std::uint8_t>(n - o)];
+    }
+    for (std::int64_t i = 0; i < step.copy; ++i) {
+      ++literal[newData[static_cast<std::size_t>(step.newStart + step.add + i)]];
+    }
+  }
+  BlockSizes sizes = blockSizes(patch);
+  ByteCosts costs;
+  costs.diff = blockCosts(diff, sizes.diff);
+  costs.literal = blockCosts(literal, sizes.extra);
+  costs.record =
+      steps.empty() ? 0 : sizes.control * 8 * 65536 / static_cast<std::int64_t>(steps.size());
+  return costs;
+}
+
+// Folds each step that `picked` chooses into the one before it: its bytes
+// become literals and the old position skips over what it would have read.
+template <typename Pick>
+std::vector<Step> foldSteps(const std::vector<Step>& steps, Pick picked) {
   std::vector<Step> folded;
   for (const Step& step : steps) {
-    if (!folded.empty() && step.add <= shortStep) {
+    if (!folded.empty() && picked(step)) {
       Step& prev = folded.back();
       prev.copy += step.add + step.copy;
       prev.seek += step.add + step.seek;
@@ -172,6 +256,29 @@ std::vector<Step> foldShortSteps(const std::vector<Step>& steps, std::int64_t sh
     }
   }
   return folded;
+}
+
+// Folds each short step: one that draws on few old bytes can cost more as
+// a control record than its bytes cost as literals.
+std::vector<Step> foldShortSteps(const std::vector<Step>& steps, std::int64_t shortStep) {
+  return foldSteps(steps, [&](const Step& step) { return step.add <= shortStep; });
+}
+
+// Folds each step whose bytes cost less as literals than its record and its
+// differences do, by `costs`.
+std::vector<Step> foldByCost(ByteView oldData, ByteView newData, const std::vector<Step>& steps,
+                             const ByteCosts& costs) {
+  return foldSteps(steps, [&](const Step& step) {
+    std::int64_t asLiterals = 0;
+    std::int64_t asStep = costs.record;
+    for (std::int64_t i = 0; i < step.add; ++i) {
+      auto n = newData[static_cast<std::size_t>(step.newStart + i)];
+      auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
+      asLiterals += costs.literal[n];
+      asStep += costs.diff[static_cast<std::uint8_t>(n - o)];
+    }
+    return asLiterals <= asStep;
+  });
 }
 
 // The patch for `steps`: header and the three blocks, each compressed as it
@@ -221,28 +328,38 @@ Result<Bytes> assemble(ByteView oldData, ByteView newData, const std::vector<Ste
   return patch;
 }
 
-// Whether two settings walk the data alike (they may fold differently).
-bool sameWalk(const DifferSettings& a, const DifferSettings& b) {
-  return a.jumpMargin == b.jumpMargin && a.agreeGain == b.agreeGain && a.differLoss == b.differLoss;
+// Whether two settings scan the data alike (they may cut and fold
+// differently).
+bool sameScan(const DifferSettings& a, const DifferSettings& b) {
+  return a.jumpMargin == b.jumpMargin && a.classicSearch == b.classicSearch;
 }
 
 }  // namespace
 
 std::vector<DifferSettings> differCandidates(std::size_t newSize) {
-  // Each wins on some files (see bench/mkpayload). The first three walk the
+  // Each wins on some files (see bench/mkpayload). The first three scan the
   // data alike and cost a compression each: the classic margin and fold; a
   // smaller fold, better on large programs; no fold, the classic maker's
-  // cut, better on some data tables. The other two walk it again, which
-  // costs about as much as the first walk, so they are tried on smaller
-  // files only: a looser margin, better on translated texts; a margin
-  // between, better on libraries.
-  constexpr std::size_t kSecondWalksUpTo = 2 << 20;
-  std::vector<DifferSettings> candidates = {{8, 24, 1, 1}, {8, 12, 1, 1}, {8, 0, 1, 1}};
-  if (newSize <= kSecondWalksUpTo) {
-    candidates.push_back({4, 24, 1, 1});
-    candidates.push_back({6, 24, 1, 1});
+  // cut, better on some data tables (tried on smaller files only, as it
+  // never won on a large one). The next two scan it again, which costs
+  // about as much as the first scan, so they are tried on smaller files
+  // only too: a looser margin, better on translated texts; and the
+  // classic maker's own cut, found with its search, never larger than its
+  // patch (a few data tables). Then the smallest patch so far is cut again
+  // by what its bytes cost, and the smallest after that again (the costs
+  // move with the cut): folded by size and, on smaller files, by cost
+  // too; better on large programs, translated texts and art. A cut by cost
+  // needs no new scan, only a compression, and none when it comes out as
+  // a cut already made.
+  constexpr std::size_t kSecondScansUpTo = 2 << 20;
+  const DifferSettings byCost = {8, 24, 1, 1, false, true};
+  const DifferSettings byCostFoldedByCost = {8, kFoldByCost, 1, 1, false, true};
+  const DifferSettings byCostAgain = {8, kFoldAsBest, 1, 1, false, true};
+  if (newSize <= kSecondScansUpTo) {
+    return {{8, 24, 1, 1},      {8, 12, 1, 1}, {8, 0, 1, 1},       {4, 24, 1, 1},
+            {8, 0, 1, 1, true}, byCost,        byCostFoldedByCost, byCostAgain};
   }
-  return candidates;
+  return {{8, 24, 1, 1}, {8, 12, 1, 1}, byCost, byCostAgain};
 }
 
 Result<Bytes> makeBsdiffPatchWith(ByteView oldData, ByteView newData,
@@ -250,18 +367,62 @@ Result<Bytes> makeBsdiffPatchWith(ByteView oldData, ByteView newData,
   auto matcher = SuffixMatcher::build(oldData);
   if (!matcher) return matcher.error();
   Result<Bytes> best = Error{"no differ settings to try"};
-  std::vector<Step> walked;
-  const DifferSettings* lastWalk = nullptr;
+  // Of the smallest patch so far: the scan it was cut from (`jumps` while
+  // that is the latest scan), what its bytes cost, the digest of its steps
+  // and how many patches have been the smallest before it.
+  std::vector<Jump> bestJumps;
+  bool bestInThisScan = false;
+  ByteCosts bestCosts;
+  std::uint64_t bestDigest = 0;
+  int bestCount = 0;
+  std::int64_t bestFold = 0;  // how it was folded (a shortStep)
+  // The cuts by cost made, by the smallest patch they started from and
+  // their fold: made again, they would come out the same.
+  std::vector<std::pair<int, std::int64_t>> costCutsMade;
+  std::vector<Jump> jumps;
+  const DifferSettings* lastScan = nullptr;
   for (const DifferSettings& settings : candidates) {
-    if (!lastWalk || !sameWalk(*lastWalk, settings)) {
-      walked = Differ(oldData, newData, *matcher, settings).run();
-      lastWalk = &settings;
+    const bool byCost = settings.costCut && best.ok();
+    std::vector<Step> steps;
+    // Each candidate cuts anew (cheap beside the scan) and drops the cut
+    // once folded: the scan and one folded cut are all it holds while its
+    // patch is compressed.
+    if (byCost) {
+      const std::int64_t fold = settings.shortStep == kFoldAsBest ? bestFold : settings.shortStep;
+      std::pair<int, std::int64_t> made{bestCount, fold};
+      if (std::find(costCutsMade.begin(), costCutsMade.end(), made) != costCutsMade.end()) {
+        continue;
+      }
+      costCutsMade.push_back(made);
+      auto cut = Cutter(oldData, newData, 0, 0, &bestCosts).run(bestInThisScan ? jumps : bestJumps);
+      steps = fold == kFoldByCost ? foldByCost(oldData, newData, cut, bestCosts)
+                                  : foldShortSteps(cut, fold);
+    } else {
+      if (!lastScan || !sameScan(*lastScan, settings)) {
+        if (bestInThisScan) bestJumps = std::move(jumps);
+        bestInThisScan = false;
+        jumps = Scanner(oldData, newData, *matcher, settings).run();
+        lastScan = &settings;
+      }
+      steps = foldShortSteps(
+          Cutter(oldData, newData, settings.agreeGain, settings.differLoss, nullptr).run(jumps),
+          settings.shortStep);
     }
-    std::vector<Step> steps = foldShortSteps(walked, settings.shortStep);
+    // A cut by cost often comes out as the smallest patch's own (nothing to
+    // gain by cost on that file): its patch would be the same bytes.
+    const std::uint64_t digest = stepsDigest(steps);
+    if (byCost && digest == bestDigest) continue;
     auto patch = assemble(oldData, newData, steps);
     if (!patch) return patch.error();
     // The first of equal sizes is kept, so the same inputs give the same bytes.
-    if (!best || patch->size() < best->size()) best = std::move(patch);
+    if (!best || patch->size() < best->size()) {
+      best = std::move(patch);
+      bestCosts = measureCosts(oldData, newData, steps, *best);
+      bestDigest = digest;
+      ++bestCount;
+      bestFold = byCost && settings.shortStep == kFoldAsBest ? bestFold : settings.shortStep;
+      if (!byCost) bestInThisScan = true;
+    }
   }
   return best;
 }

@@ -15,13 +15,26 @@ namespace vh::release {
 /// costs `differLoss`; an exact match elsewhere starts a new control record
 /// only when it explains more than `jumpMargin` bytes beyond the current
 /// alignment; a record that draws on at most `shortStep` old bytes is
-/// folded into literals.
+/// folded into literals. `classicSearch` finds matches as the classic
+/// patch maker does (SuffixMatcher::classicMatch) instead of the longest.
+/// `costCut` cuts the scan of the smallest patch made so far again, each
+/// byte weighed by what that patch shows it costs in its block (the margin,
+/// search and weights unused); `shortStep` may then be kFoldByCost or
+/// kFoldAsBest. Without an earlier patch it cuts as the other settings do.
 struct DifferSettings {
   std::int64_t jumpMargin = 8;
   std::int64_t shortStep = 24;
   std::int64_t agreeGain = 1;
   std::int64_t differLoss = 1;
+  bool classicSearch = false;
+  bool costCut = false;
 };
+
+/// A cut by cost folds each step whose bytes cost less as literals than as
+/// a control record and differences.
+inline constexpr std::int64_t kFoldByCost = -1;
+/// A cut by cost folds as the smallest patch so far was folded.
+inline constexpr std::int64_t kFoldAsBest = -2;
 
 /// The settings that a patch of a new file of `newSize` bytes is made with,
 /// smallest patch kept: more of them for smaller files.

@@ -61,6 +61,37 @@ Match SuffixMatcher::longest(ByteView text) const {
   return search(text, 0, order_.size(), 0);
 }
 
+Match SuffixMatcher::classicMatch(ByteView text) const {
+  if (order_.empty() || text.empty()) return {};
+  // The classic search runs over the suffixes with the empty one first:
+  // place 0 is the end of the old data, place k is order_[k - 1]. Every
+  // suffix between the bounds shares at least min(lcpSt, lcpEn) bytes with
+  // the text, so comparisons start there; that changes no comparison.
+  const auto oldSize = static_cast<std::int64_t>(old_.size());
+  auto at = [&](std::size_t k) {
+    return k == 0 ? static_cast<std::int32_t>(oldSize) : order_[k - 1];
+  };
+  std::size_t st = 0;
+  std::size_t en = old_.size();
+  std::int64_t lcpSt = 0;
+  std::int64_t lcpEn = commonPrefix(at(en), text, 0);
+  while (en - st >= 2) {
+    std::size_t x = st + (en - st) / 2;
+    std::int32_t pos = at(x);
+    std::int64_t same = commonPrefix(pos, text, std::min(lcpSt, lcpEn));
+    bool below = same < std::min<std::int64_t>(oldSize - pos, text.size()) &&
+                 old_[static_cast<std::size_t>(pos + same)] < text[static_cast<std::size_t>(same)];
+    if (below) {
+      st = x;
+      lcpSt = same;
+    } else {
+      en = x;
+      lcpEn = same;
+    }
+  }
+  return lcpSt > lcpEn ? Match{at(st), lcpSt} : Match{at(en), lcpEn};
+}
+
 Match SuffixMatcher::search(ByteView text, std::size_t lo, std::size_t hi,
                             std::int64_t known) const {
   // Binary search for the place where `text` would sit among the sorted

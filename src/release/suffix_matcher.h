@@ -26,6 +26,13 @@ class SuffixMatcher {
   /// The longest run of the old data that equals a prefix of `text`.
   Match longest(ByteView text) const;
 
+  /// The match that the classic patch maker's search settles on: a binary
+  /// search that takes an old suffix which is a prefix of `text` for one
+  /// sorting after it, so it may end beside a shorter match, or beside
+  /// another place of one as long. Cuts made with it follow the classic
+  /// maker's cuts.
+  Match classicMatch(ByteView text) const;
+
  private:
   SuffixMatcher(ByteView oldData, std::vector<std::int32_t> order);
 

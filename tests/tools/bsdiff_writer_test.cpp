@@ -182,6 +182,29 @@ TEST(BsdiffWriter, KeepsTheSmallestCandidate) {
   }
 }
 
+// A cut by cost starts from the smallest patch so far and is kept only when
+// smaller: it must rebuild the target as any cut does, and it must win
+// somewhere (else the checks above never meet one).
+TEST(BsdiffWriter, CutsByCostRebuildTheirTargets) {
+  for (std::int64_t fold : {std::int64_t{24}, kFoldByCost, kFoldAsBest}) {
+    SCOPED_TRACE(fold);
+    int won = 0;
+    for (const PatchCase& c : patchCases()) {
+      SCOPED_TRACE(c.name);
+      const DifferSettings first = {8, 24, 1, 1};
+      auto plain = makeBsdiffPatchWith(c.oldData, c.newData, {first});
+      auto patch = makeBsdiffPatchWith(c.oldData, c.newData, {first, {8, fold, 1, 1, false, true}});
+      ASSERT_TRUE(plain.ok() && patch.ok()) << patch.text();
+      auto rebuilt = bspatch(c.oldData, *patch);
+      ASSERT_TRUE(rebuilt.ok()) << rebuilt.text();
+      EXPECT_TRUE(*rebuilt == c.newData);
+      EXPECT_LE(patch->size(), plain->size());
+      if (*patch != *plain) ++won;
+    }
+    EXPECT_GT(won, 0);
+  }
+}
+
 // A block compressed as it is made, in pieces of any size, is the stream
 // that compressing it whole gives, and libbz2 reads it back.
 TEST(Bzip2Writer, PiecesGiveTheWholeBlocksStream) {

@@ -1,4 +1,5 @@
-// The longest-match search against a brute-force search over every position.
+// The longest-match search against a brute-force search over every position,
+// and the classic maker's search beside it.
 #include "release/suffix_matcher.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,9 @@ std::int64_t bruteForceLongest(ByteView old, ByteView text) {
 }
 
 // Checks every suffix of `text` as a search: the length must be the longest
-// possible and the position must really hold that many agreeing bytes.
+// possible and the position must really hold that many agreeing bytes. The
+// classic search must find a real match too, never a longer one (it may
+// find a much shorter one: a run of one byte takes it to the run's end).
 void expectLongestEverywhere(const Bytes& old, const Bytes& text) {
   auto matcher = SuffixMatcher::build(old);
   ASSERT_TRUE(matcher.ok()) << matcher.text();
@@ -40,6 +43,12 @@ void expectLongestEverywhere(const Bytes& old, const Bytes& text) {
                 m.length)
           << "at " << s;
     }
+    Match classic = matcher->classicMatch(needle);
+    ASSERT_LE(classic.length, m.length) << "at " << s;
+    ASSERT_EQ(
+        commonLength(ByteView(old).subspan(static_cast<std::size_t>(classic.position)), needle),
+        classic.length)
+        << "at " << s;
   }
 }
 
@@ -79,11 +88,13 @@ TEST(SuffixMatcher, EmptyOldOrTextMatchesNothing) {
   ASSERT_TRUE(empty.ok());
   Bytes text = fromText("abc");
   EXPECT_EQ(empty->longest(text).length, 0);
+  EXPECT_EQ(empty->classicMatch(text).length, 0);
 
   Bytes old = fromText("abc");
   auto matcher = SuffixMatcher::build(old);
   ASSERT_TRUE(matcher.ok());
   EXPECT_EQ(matcher->longest({}).length, 0);
+  EXPECT_EQ(matcher->classicMatch({}).length, 0);
 }
 
 }  // namespace
