@@ -13,6 +13,15 @@
 namespace vh::release {
 namespace {
 
+// The bzip2 block size (in 100,000 bytes) of a patch's difference block:
+// bzip2 sorts and codes each block on its own, and the changes of a program
+// differ from one part of it to the next, so blocks of 100,000 bytes make
+// its difference block smaller (6 % on a large library). A sparse one may
+// come out smaller at size 9 (withSparseDifferenceBlock). The control and
+// extra blocks are compressed at size 9, as the classic patch maker does.
+constexpr int kDiffLevel = 1;
+constexpr int kSparseDiffLevel = 9;
+
 // One control record with the places it reads: `add` bytes of new data from
 // newStart are old bytes from oldStart plus differences, the next `copy`
 // bytes are literal, then the old position moves by `seek`.
@@ -31,6 +40,22 @@ struct Jump {
   std::int64_t scan = 0;
   std::int64_t matchPos = 0;
 };
+
+// Where the difference of new[i] and old[j] is weighed (its first cost in
+// ByteCosts::diff): by how many of the two bytes before it in the same
+// alignment agree. bzip2 makes a run of zero differences almost free and a
+// lone non-zero one dear, which the counts of the values alone cannot tell.
+std::size_t differenceContext(ByteView oldData, ByteView newData, std::int64_t i, std::int64_t j) {
+  std::size_t agreeing = 0;
+  for (std::int64_t back = 1; back <= 2; ++back) {
+    if (i >= back && j >= back &&
+        oldData[static_cast<std::size_t>(j - back)] ==
+            newData[static_cast<std::size_t>(i - back)]) {
+      ++agreeing;
+    }
+  }
+  return agreeing * 256;
+}
 
 // Reads the new data with the old data at its side.
 class Pair {
@@ -124,7 +149,8 @@ class Cutter : Pair {
   std::int64_t saving(std::int64_t i, std::int64_t j) const {
     if (costs_ != nullptr) {
       auto n = newAt(i);
-      return costs_->literal[n] - costs_->diff[static_cast<std::uint8_t>(n - oldAt(j))];
+      return costs_->literal[n] - costs_->diff[differenceContext(old_, new_, i, j) +
+                                               static_cast<std::uint8_t>(n - oldAt(j))];
     }
     return oldAt(j) == newAt(i) ? gain_ : -loss_;
   }
@@ -220,13 +246,14 @@ std::uint64_t stepsDigest(const std::vector<Step>& steps) {
 // The costs that the patch `patch`, made of `steps`, shows.
 ByteCosts measureCosts(ByteView oldData, ByteView newData, const std::vector<Step>& steps,
                        ByteView patch) {
-  std::array<std::uint64_t, 256> diff{};
+  std::vector<std::uint64_t> diff(kDiffContexts * 256);
   std::array<std::uint64_t, 256> literal{};
   for (const Step& step : steps) {
     for (std::int64_t i = 0; i < step.add; ++i) {
       auto n = newData[static_cast<std::size_t>(step.newStart + i)];
       auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
-      ++diff[static_cast<std::uint8_t>(n - o)];
+      ++diff[differenceContext(oldData, newData, step.newStart + i, step.oldStart + i) +
+             static_cast<std::uint8_t>(n - o)];
     }
     for (std::int64_t i = 0; i < step.copy; ++i) {
       ++literal[newData[static_cast<std::size_t>(step.newStart + step.add + i)]];
@@ -234,7 +261,7 @@ ByteCosts measureCosts(ByteView oldData, ByteView newData, const std::vector<Ste
   }
   BlockSizes sizes = blockSizes(patch);
   ByteCosts costs;
-  costs.diff = blockCosts(diff, sizes.diff);
+  costs.diff = contextCosts(diff, sizes.diff);
   costs.literal = blockCosts(literal, sizes.extra);
   costs.record =
       steps.empty() ? 0 : sizes.control * 8 * 65536 / static_cast<std::int64_t>(steps.size());
@@ -275,19 +302,40 @@ std::vector<Step> foldByCost(ByteView oldData, ByteView newData, const std::vect
       auto n = newData[static_cast<std::size_t>(step.newStart + i)];
       auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
       asLiterals += costs.literal[n];
-      asStep += costs.diff[static_cast<std::uint8_t>(n - o)];
+      asStep +=
+          costs.diff[differenceContext(oldData, newData, step.newStart + i, step.oldStart + i) +
+                     static_cast<std::uint8_t>(n - o)];
     }
     return asLiterals <= asStep;
   });
 }
 
-// The patch for `steps`: header and the three blocks, each compressed as it
-// is made (the difference and extra blocks are as large as the new data
-// together, so neither is ever held whole).
-Result<Bytes> assemble(ByteView oldData, ByteView newData, const std::vector<Step>& steps) {
-  Bytes controlBlock;
-  controlBlock.reserve(24 * steps.size());
-  Bzip2Writer diff, extra;
+// The difference or the extra block of a patch.
+enum class Block { diff, extra };
+
+// How many bytes `block` of `steps` holds before compression.
+std::int64_t blockLength(const std::vector<Step>& steps, Block block) {
+  std::int64_t length = 0;
+  for (const Step& step : steps) length += block == Block::diff ? step.add : step.copy;
+  return length;
+}
+
+// `block` of the patch for `steps`, compressed at bzip2 block size `level`
+// as it is made (the difference and extra blocks are as large as the new
+// data together, so neither is ever held whole).
+Result<Bytes> compressBlock(ByteView oldData, ByteView newData, const std::vector<Step>& steps,
+                            Block block, int level) {
+  Bzip2Writer writer(level);
+  if (block == Block::extra) {
+    for (const Step& step : steps) {
+      if (Status ok = writer.add(newData.subspan(static_cast<std::size_t>(step.newStart + step.add),
+                                                 static_cast<std::size_t>(step.copy)));
+          !ok) {
+        return ok.error();
+      }
+    }
+    return writer.finish();
+  }
   constexpr std::size_t kPiece = 1 << 16;
   Bytes piece;
   piece.reserve(kPiece);
@@ -297,35 +345,66 @@ Result<Bytes> assemble(ByteView oldData, ByteView newData, const std::vector<Ste
       auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
       piece.push_back(static_cast<std::uint8_t>(n - o));
       if (piece.size() == kPiece) {
-        if (Status ok = diff.add(piece); !ok) return ok.error();
+        if (Status ok = writer.add(piece); !ok) return ok.error();
         piece.clear();
       }
     }
-    if (Status ok = extra.add(newData.subspan(static_cast<std::size_t>(step.newStart + step.add),
-                                              static_cast<std::size_t>(step.copy)));
-        !ok) {
-      return ok.error();
-    }
+  }
+  if (Status ok = writer.add(piece); !ok) return ok.error();
+  return writer.finish();
+}
+
+// The patch of the three compressed blocks: the header, then each block.
+Bytes joinBlocks(const Bytes& control, const Bytes& diff, const Bytes& extra, std::size_t newSize) {
+  Bytes patch{'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
+  appendFormatInt(patch, static_cast<std::int64_t>(control.size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(diff.size()));
+  appendFormatInt(patch, static_cast<std::int64_t>(newSize));
+  for (const Bytes* block : {&control, &diff, &extra}) {
+    patch.insert(patch.end(), block->begin(), block->end());
+  }
+  return patch;
+}
+
+// The patch for `steps`: header and the three blocks.
+Result<Bytes> assemble(ByteView oldData, ByteView newData, const std::vector<Step>& steps) {
+  Bytes controlBlock;
+  controlBlock.reserve(24 * steps.size());
+  for (const Step& step : steps) {
     appendFormatInt(controlBlock, step.add);
     appendFormatInt(controlBlock, step.copy);
     appendFormatInt(controlBlock, step.seek);
   }
-  if (Status ok = diff.add(piece); !ok) return ok.error();
-
   auto control = bzip2Compress(controlBlock);
   if (!control) return control.error();
-  auto diffBlock = diff.finish();
-  if (!diffBlock) return diffBlock.error();
-  auto extraBlock = extra.finish();
-  if (!extraBlock) return extraBlock.error();
-  Bytes patch{'B', 'S', 'D', 'I', 'F', 'F', '4', '0'};
-  appendFormatInt(patch, static_cast<std::int64_t>(control->size()));
-  appendFormatInt(patch, static_cast<std::int64_t>(diffBlock->size()));
-  appendFormatInt(patch, static_cast<std::int64_t>(newData.size()));
-  for (const Bytes* block : {&*control, &*diffBlock, &*extraBlock}) {
-    patch.insert(patch.end(), block->begin(), block->end());
-  }
-  return patch;
+  auto diff = compressBlock(oldData, newData, steps, Block::diff, kDiffLevel);
+  if (!diff) return diff.error();
+  auto extra = compressBlock(oldData, newData, steps, Block::extra, 9);
+  if (!extra) return extra.error();
+  return joinBlocks(*control, *diff, *extra, newData.size());
+}
+
+// `patch`, made of `steps`, with its difference block compressed in blocks
+// of 900,000 bytes instead when that comes out smaller. Tried only on a
+// block that shrank below 1 % of its length: where the changes are that
+// sparse, the code tables that each bzip2 block carries can weigh more than
+// what the smaller blocks gain.
+Result<Bytes> withSparseDifferenceBlock(ByteView oldData, ByteView newData,
+                                        const std::vector<Step>& steps, Bytes patch) {
+  BlockSizes sizes = blockSizes(patch);
+  const std::int64_t length = blockLength(steps, Block::diff);
+  // The first run-length stage makes at most 5 bytes of 4, so a block that
+  // fits 100,000 bytes whole compresses alike at both sizes.
+  if (length * 5 <= (std::int64_t{kDiffLevel} * 100000 - 19) * 4) return patch;
+  if (sizes.diff * 100 >= length) return patch;
+  auto trial = compressBlock(oldData, newData, steps, Block::diff, kSparseDiffLevel);
+  if (!trial) return trial.error();
+  if (static_cast<std::int64_t>(trial->size()) >= sizes.diff) return patch;
+  const auto at = [&](std::int64_t from, std::int64_t count) {
+    return Bytes(patch.begin() + 32 + from, patch.begin() + 32 + from + count);
+  };
+  return joinBlocks(at(0, sizes.control), *trial, at(sizes.control + sizes.diff, sizes.extra),
+                    newData.size());
 }
 
 // Whether two settings scan the data alike (they may cut and fold
@@ -371,6 +450,7 @@ Result<Bytes> makeBsdiffPatchWith(ByteView oldData, ByteView newData,
   // that is the latest scan), what its bytes cost, the digest of its steps
   // and how many patches have been the smallest before it.
   std::vector<Jump> bestJumps;
+  std::vector<Step> bestSteps;
   bool bestInThisScan = false;
   ByteCosts bestCosts;
   std::uint64_t bestDigest = 0;
@@ -422,9 +502,11 @@ Result<Bytes> makeBsdiffPatchWith(ByteView oldData, ByteView newData,
       ++bestCount;
       bestFold = byCost && settings.shortStep == kFoldAsBest ? bestFold : settings.shortStep;
       if (!byCost) bestInThisScan = true;
+      bestSteps = std::move(steps);
     }
   }
-  return best;
+  if (!best) return best;
+  return withSparseDifferenceBlock(oldData, newData, bestSteps, std::move(*best));
 }
 
 Result<Bytes> makeBsdiffPatch(ByteView oldData, ByteView newData) {

@@ -41,7 +41,8 @@ inline constexpr std::int64_t kFoldAsBest = -2;
 std::vector<DifferSettings> differCandidates(std::size_t newSize);
 
 /// A BSDIFF40 patch that turns `oldData` into `newData`; its three blocks
-/// are bzip2 streams at block size 9. One patch is cut with each of
+/// are bzip2 streams, the control and extra blocks at block size 9, the
+/// difference block at 1 (9 when that is smaller for a sparse one). One patch is cut with each of
 /// `candidates` (one sort of the old data for all) and the smallest kept,
 /// the first of equal ones. The same inputs give the same bytes.
 Result<Bytes> makeBsdiffPatchWith(ByteView oldData, ByteView newData,

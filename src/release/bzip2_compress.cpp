@@ -14,10 +14,10 @@ struct Bzip2Writer::State {
   std::size_t outDone = 0;
 };
 
-Bzip2Writer::Bzip2Writer() : state_(std::make_unique<State>()) {
-  // Block size 9, no tracing, default work factor: the settings the classic
-  // patch maker uses, so equal blocks compress to equal bytes.
-  int rc = BZ2_bzCompressInit(&state_->stream, 9, 0, 0);
+Bzip2Writer::Bzip2Writer(int level) : state_(std::make_unique<State>()) {
+  // No tracing, default work factor: at block size 9 the settings the
+  // classic patch maker uses, so equal blocks compress to equal bytes.
+  int rc = BZ2_bzCompressInit(&state_->stream, level, 0, 0);
   if (rc != BZ_OK) {
     status_ = Error{"bzip2: cannot start compressor (" + std::to_string(rc) + ")"};
     return;
@@ -75,8 +75,8 @@ Result<Bytes> Bzip2Writer::finish() {
   return out;
 }
 
-Result<Bytes> bzip2Compress(ByteView data) {
-  Bzip2Writer writer;
+Result<Bytes> bzip2Compress(ByteView data, int level) {
+  Bzip2Writer writer(level);
   if (Status ok = writer.add(data); !ok) return ok.error();
   return writer.finish();
 }

@@ -8,12 +8,13 @@
 
 namespace vh::release {
 
-/// One bzip2 stream at block size 9, fed a piece at a time: a block of a
-/// patch is compressed as it is made, never held whole. How the input is
-/// cut into pieces does not change the stream's bytes.
+/// One bzip2 stream at block size `level` (1 to 9, in 100,000 bytes), fed a
+/// piece at a time: a block of a patch is compressed as it is made, never
+/// held whole. How the input is cut into pieces does not change the
+/// stream's bytes.
 class Bzip2Writer {
  public:
-  Bzip2Writer();
+  explicit Bzip2Writer(int level = 9);
   ~Bzip2Writer();
   Bzip2Writer(const Bzip2Writer&) = delete;
   Bzip2Writer& operator=(const Bzip2Writer&) = delete;
@@ -31,7 +32,8 @@ class Bzip2Writer {
   Status status_;
 };
 
-/// `data` as one bzip2 stream at block size 9 (the same bytes every time).
-Result<Bytes> bzip2Compress(ByteView data);
+/// `data` as one bzip2 stream at block size `level` (the same bytes every
+/// time).
+Result<Bytes> bzip2Compress(ByteView data, int level = 9);
 
 }  // namespace vh::release

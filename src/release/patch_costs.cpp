@@ -37,16 +37,18 @@ BlockSizes blockSizes(ByteView patch) {
   return b;
 }
 
-std::array<std::int64_t, 256> blockCosts(const std::array<std::uint64_t, 256>& counts,
-                                         std::int64_t compressed) {
-  std::uint64_t total = 256;
-  for (auto c : counts) total += c;
-  std::array<std::int64_t, 256> cost{};
+std::vector<std::int64_t> contextCosts(const std::vector<std::uint64_t>& counts,
+                                       std::int64_t compressed) {
+  std::vector<std::int64_t> cost(counts.size());
   // Counts stay below 2^31 and costs below 2^22, so the sum fits.
   std::int64_t estimate = 0;
-  for (std::size_t v = 0; v < cost.size(); ++v) {
-    cost[v] = log2Fixed(total) - log2Fixed(counts[v] + 1);
-    estimate += cost[v] * static_cast<std::int64_t>(counts[v]);
+  for (std::size_t first = 0; first < counts.size(); first += 256) {
+    std::uint64_t total = 256;
+    for (std::size_t v = first; v < first + 256; ++v) total += counts[v];
+    for (std::size_t v = first; v < first + 256; ++v) {
+      cost[v] = log2Fixed(total) - log2Fixed(counts[v] + 1);
+      estimate += cost[v] * static_cast<std::int64_t>(counts[v]);
+    }
   }
   std::int64_t estimateBits = estimate >> 16;
   if (estimateBits <= 0) return cost;
@@ -54,6 +56,14 @@ std::array<std::int64_t, 256> blockCosts(const std::array<std::uint64_t, 256>& c
   // at most 64 bits a byte keeps every sum over a file below 2^54.
   std::int64_t scale = std::min(compressed * 8 * 4096 / estimateBits, std::int64_t{1} << 32);
   for (auto& c : cost) c = std::min(c * scale / 4096, kMaxByteCost);
+  return cost;
+}
+
+std::array<std::int64_t, 256> blockCosts(const std::array<std::uint64_t, 256>& counts,
+                                         std::int64_t compressed) {
+  auto costs = contextCosts(std::vector<std::uint64_t>(counts.begin(), counts.end()), compressed);
+  std::array<std::int64_t, 256> cost{};
+  std::copy(costs.begin(), costs.end(), cost.begin());
   return cost;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "support/bytes.h"
 
@@ -30,10 +31,22 @@ BlockSizes blockSizes(ByteView patch);
 std::array<std::int64_t, 256> blockCosts(const std::array<std::uint64_t, 256>& counts,
                                          std::int64_t compressed);
 
-/// What a byte costs in the difference block and in the extra block, and
-/// what a control record costs, in 1/65536 bits.
+/// What each byte value costs in each of several contexts of one block:
+/// `counts` holds 256 counts per context, and the costs come out in the same
+/// order, each context's as blockCosts() makes them, all scaled together so
+/// that the counted bytes cost `compressed` bytes.
+std::vector<std::int64_t> contextCosts(const std::vector<std::uint64_t>& counts,
+                                       std::int64_t compressed);
+
+/// How many contexts a difference byte is weighed in: how many of the two
+/// bytes before it in the same alignment agree.
+inline constexpr std::size_t kDiffContexts = 3;
+
+/// What a byte costs in the difference block (256 values for each of its
+/// contexts, see kDiffContexts) and in the extra block, and what a control
+/// record costs, in 1/65536 bits.
 struct ByteCosts {
-  std::array<std::int64_t, 256> diff{};
+  std::vector<std::int64_t> diff = std::vector<std::int64_t>(kDiffContexts * 256);
   std::array<std::int64_t, 256> literal{};
   std::int64_t record = 0;
 };

@@ -102,6 +102,8 @@ std::vector<PatchCase> patchCases() {
   Bytes base = test::randomBytes(200000, 1);
   Bytes other = test::randomBytes(65536, 2);
   Bytes insert = test::randomBytes(3000, 3);
+  // Its difference block spans several bzip2 blocks of 100,000 bytes.
+  Bytes large = test::randomBytes(700000, 9);
   ByteView b(base);
   return {
       {"both empty", {}, {}, 200},
@@ -118,6 +120,7 @@ std::vector<PatchCase> patchCases() {
       {"moved code references", codeWithAddresses(0xffffffff, 0),
        codeWithAddresses(0x480000, 0x2c4), 4000},
       {"translated records", scriptRecords(false), scriptRecords(true), 17500},
+      {"changes all over a long file", large, withChanges(large, 30000, 8), 1000000},
   };
 }
 
@@ -147,10 +150,13 @@ TEST(BsdiffWriter, PatchesAreWellFormedBsdiff40) {
     ASSERT_GT(ctrlLen, 0);
     ASSERT_GT(diffLen, 0);
     ASSERT_LT(32 + ctrlLen + diffLen, static_cast<std::int64_t>(p.size()));
-    // Each block is one bzip2 stream at block size 9.
-    for (std::int64_t at : {std::int64_t{32}, 32 + ctrlLen, 32 + ctrlLen + diffLen}) {
+    // Each block is one bzip2 stream: the control and extra blocks at block
+    // size 9, the difference block at 1 or (a sparse one) 9.
+    for (std::int64_t at : {std::int64_t{32}, 32 + ctrlLen + diffLen}) {
       EXPECT_EQ(std::string(p.begin() + at, p.begin() + at + 4), "BZh9") << "block at " << at;
     }
+    std::string diffHeader(p.begin() + 32 + ctrlLen, p.begin() + 32 + ctrlLen + 4);
+    EXPECT_TRUE(diffHeader == "BZh1" || diffHeader == "BZh9") << diffHeader;
   }
 }
 
