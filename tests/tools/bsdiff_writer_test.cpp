@@ -120,7 +120,7 @@ std::vector<PatchCase> patchCases() {
       {"moved code references", codeWithAddresses(0xffffffff, 0),
        codeWithAddresses(0x480000, 0x2c4), 4000},
       {"translated records", scriptRecords(false), scriptRecords(true), 17500},
-      {"changes all over a long file", large, withChanges(large, 30000, 8), 1000000},
+      {"changes all over a long file", large, withChanges(large, 30000, 8), 60000},
   };
 }
 
