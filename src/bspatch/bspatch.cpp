@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "bspatch/bzip2_block.h"
 #include "bspatch/bzip2_reader.h"
 #include "bspatch/format_int.h"
 
@@ -45,9 +46,13 @@ Result<Bytes> apply(ByteView oldData, ByteView patch, std::int64_t ctrlLen, std:
                     std::uint64_t newSize) {
   const std::size_t diffStart = kHeaderSize + static_cast<std::size_t>(ctrlLen);
   const std::size_t extraStart = diffStart + static_cast<std::size_t>(diffLen);
-  Bzip2Reader ctrl(patch.subspan(kHeaderSize, static_cast<std::size_t>(ctrlLen)));
-  Bzip2Reader diff(patch.subspan(diffStart, static_cast<std::size_t>(diffLen)));
-  Bzip2Reader extra(patch.subspan(extraStart));
+  // The three streams are read in turns, a block at a time: they share the
+  // block-sized working memory. It lives as long as the patch is applied,
+  // and no longer than the thread that applies it.
+  bzip2::BlockLinks links;
+  Bzip2Reader ctrl(patch.subspan(kHeaderSize, static_cast<std::size_t>(ctrlLen)), &links);
+  Bzip2Reader diff(patch.subspan(diffStart, static_cast<std::size_t>(diffLen)), &links);
+  Bzip2Reader extra(patch.subspan(extraStart), &links);
 
   // Capacity is reserved once; the size grows as records are applied, so
   // memory is only touched as far as the patch really reaches.

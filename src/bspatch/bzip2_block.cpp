@@ -55,8 +55,9 @@ Status fail(const BitReader& bits) { return Error{bits.overrun() ? kEndsEarly : 
 
 }  // namespace
 
-BlockDecoder::BlockDecoder()
-    : selectors_(new std::uint8_t[kMaxSelectors]), tables_(new HuffmanTable[kMaxGroups]) {}
+BlockDecoder::BlockDecoder(BlockLinks& links)
+    : links_(links),
+      selectors_(new std::uint8_t[kMaxSelectors]), tables_(new HuffmanTable[kMaxGroups]) {}
 
 Status BlockDecoder::decode(BitReader& bits, std::uint32_t maxSize) {
   size_ = 0;
@@ -69,7 +70,7 @@ Status BlockDecoder::decode(BitReader& bits, std::uint32_t maxSize) {
     bytesCapacity_ = std::min<std::size_t>(std::max(size_, bytesCapacity_ * 4), maxSize);
     bytes_.reset(new std::uint8_t[bytesCapacity_]);
   }
-  inverseTransform(sharedLinks());
+  inverseTransform(links_);
   if (randomised_) derandomise();
   return {};
 }
@@ -137,7 +138,7 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   std::memcpy(mtf, symbolValue_, static_cast<std::size_t>(symbolsInUse_));
   std::fill(std::begin(byteCounts_), std::end(byteCounts_), 0u);
 
-  Links& links = sharedLinks();
+  BlockLinks& links = links_;
   if (links.capacity == 0) grow(links, 0, 0, maxSize);
   std::uint32_t* out = links.next.get();
   std::size_t capacity = std::min(links.capacity, maxSize);
@@ -205,12 +206,7 @@ Status BlockDecoder::readSymbols(BitReader& reader, std::uint32_t maxSize) {
   return {};
 }
 
-BlockDecoder::Links& BlockDecoder::sharedLinks() {
-  thread_local Links links;
-  return links;
-}
-
-std::size_t BlockDecoder::grow(Links& links, std::size_t keep, std::size_t need,
+std::size_t BlockDecoder::grow(BlockLinks& links, std::size_t keep, std::size_t need,
                                std::uint32_t maxSize) {
   const std::size_t capacity = std::min<std::size_t>(
       std::max({need, std::size_t{links.capacity} * 4, std::size_t{kFirstCapacity}}), maxSize);
@@ -223,7 +219,7 @@ std::size_t BlockDecoder::grow(Links& links, std::size_t keep, std::size_t need,
   return capacity;
 }
 
-void BlockDecoder::inverseTransform(Links& shared) {
+void BlockDecoder::inverseTransform(BlockLinks& shared) {
   std::uint32_t start[256];
   std::uint32_t sum = 0;
   for (int b = 0; b < 256; ++b) {

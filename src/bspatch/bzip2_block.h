@@ -16,13 +16,24 @@ namespace vh::bzip2 {
 inline constexpr const char* kEndsEarly = "bzip2 data ends early";
 inline constexpr const char* kCorrupt = "bzip2 data is corrupt";
 
+/// Block-sized working memory of a decode: per position a byte (low 8 bits)
+/// with the link to the next position (the bits above), and the scratch
+/// memory of the walk that follows the links, about 5 bytes per byte of the
+/// largest block decoded so far. Only a decode uses it, from its start to its
+/// end, so decoders that take turns (a patch's three streams) share one.
+struct BlockLinks {
+  std::uint32_t capacity = 0;
+  std::unique_ptr<std::uint32_t[]> next;
+  std::unique_ptr<std::uint8_t[]> scratch;
+};
+
 /// Working memory for one block at a time: a byte per byte of the block,
 /// grown as a block needs more (at most to the level's block size) and
-/// reused for the next block, and, shared by every decoder of the thread,
-/// about 5 bytes per byte of the largest block decoded so far.
+/// reused for the next block, and the links it is handed, which must
+/// outlive it.
 class BlockDecoder {
  public:
-  BlockDecoder();
+  explicit BlockDecoder(BlockLinks& links);
 
   /// Reads a block from just after its checksum field, with at most
   /// `maxSize` bytes before run-length decoding; afterwards `bytes()` holds
@@ -39,22 +50,14 @@ class BlockDecoder {
 
   Status readTables(BitReader& bits);
   Status readSymbols(BitReader& bits, std::uint32_t maxSize);
-  // Block-sized working memory of decode(): per position a byte (low 8
-  // bits) with the link to the next position (the bits above), and the
-  // scratch memory of the walk that follows the links. Only a decode uses
-  // it, from its start to its end, so the decoders of a thread (a patch's
-  // three streams) share one.
-  struct Links {
-    std::uint32_t capacity = 0;
-    std::unique_ptr<std::uint32_t[]> next;
-    std::unique_ptr<std::uint8_t[]> scratch;
-  };
-  static Links& sharedLinks();
   // Room for `need` positions (at most maxSize) that keeps the first `keep`
   // links; returns the new capacity.
-  static std::size_t grow(Links& links, std::size_t keep, std::size_t need, std::uint32_t maxSize);
-  void inverseTransform(Links& links);
+  static std::size_t grow(BlockLinks& links, std::size_t keep, std::size_t need,
+                          std::uint32_t maxSize);
+  void inverseTransform(BlockLinks& links);
   void derandomise();
+
+  BlockLinks& links_;
 
   // Per block.
   bool randomised_ = false;

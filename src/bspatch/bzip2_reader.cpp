@@ -27,8 +27,10 @@ bool isStreamHeader(std::uint32_t header) {
 
 }  // namespace
 
-Bzip2Reader::Bzip2Reader(ByteView compressed)
-    : bits_(std::make_unique<bzip2::BitReader>(compressed)) {}
+Bzip2Reader::Bzip2Reader(ByteView compressed, bzip2::BlockLinks* shared)
+    : bits_(std::make_unique<bzip2::BitReader>(compressed)),
+      ownLinks_(shared == nullptr ? std::make_unique<bzip2::BlockLinks>() : nullptr),
+      links_(shared == nullptr ? ownLinks_.get() : shared) {}
 
 Bzip2Reader::~Bzip2Reader() = default;
 
@@ -77,7 +79,7 @@ Status Bzip2Reader::startBlock() {
     return {};
   }
   if (magic != kBlockMagic) return Error{bzip2::kCorrupt};
-  if (!block_) block_ = std::make_unique<bzip2::BlockDecoder>();
+  if (!block_) block_ = std::make_unique<bzip2::BlockDecoder>(*links_);
   if (Status s = block_->decode(*bits_, maxBlockSize_); !s) return s;
   storedBlockCrc_ = crc;
   blockCrc_ = 0xffffffffu;

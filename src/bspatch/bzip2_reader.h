@@ -15,6 +15,7 @@ namespace vh {
 namespace bzip2 {
 class BitReader;
 class BlockDecoder;
+struct BlockLinks;
 }  // namespace bzip2
 
 /// Pulls the decompressed bytes of bzip2 data out of a byte range, decoding
@@ -27,8 +28,10 @@ class BlockDecoder;
 class Bzip2Reader {
  public:
   /// Reads the streams that start at the beginning of `compressed`, which
-  /// must outlive the reader.
-  explicit Bzip2Reader(ByteView compressed);
+  /// must outlive the reader. Readers that take turns may share the
+  /// block-sized working memory `shared`, which must outlive them; without
+  /// it the reader has its own.
+  explicit Bzip2Reader(ByteView compressed, bzip2::BlockLinks* shared = nullptr);
   ~Bzip2Reader();
   Bzip2Reader(const Bzip2Reader&) = delete;
   Bzip2Reader& operator=(const Bzip2Reader&) = delete;
@@ -59,6 +62,8 @@ class Bzip2Reader {
   Status setFailed(Status status);
 
   std::unique_ptr<bzip2::BitReader> bits_;
+  std::unique_ptr<bzip2::BlockLinks> ownLinks_;  // when none is shared
+  bzip2::BlockLinks* links_;
   std::unique_ptr<bzip2::BlockDecoder> block_;
   State state_ = State::kStreamHeader;
   std::optional<Error> error_;
