@@ -1,10 +1,10 @@
 // Start-up and the game check: the folder is looked at once, its state
 // decided by classify, and the run goes where that state leads.
 #include "app/folder_state.h"
-#include "payload/earlier_files.h"
 #include "app/names.h"
 #include "app/observe.h"
 #include "app/run.h"
+#include "payload/earlier_files.h"
 #include "platform/path.h"
 #include "text/text.h"
 

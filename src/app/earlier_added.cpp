@@ -1,6 +1,7 @@
 #include "app/earlier_added.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "app/names.h"
@@ -53,18 +54,17 @@ void docsNotAdded(platform::FileSystem& fs, const std::string& gameDir,
   if (!entries) return;
   for (const std::string& name : *entries) {
     const std::string place = std::string(names::kDocsDir) + "/" + name;
+    const std::string key = text::foldKey(place);
     const bool added =
         std::any_of(std::begin(payload::kAddedFiles), std::end(payload::kAddedFiles),
-                    [&](const payload::AddedFile& a) {
-                      return text::foldKey(a.gamePath) == text::foldKey(place);
-                    });
+                    [&](const payload::AddedFile& a) { return text::foldKey(a.gamePath) == key; });
     if (!added) left.push_back(place);
   }
 }
 
 }  // namespace
 
-EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game, EarlierFor run) {
+EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game) {
   // Each place once, with every digest a release wrote there.
   std::map<std::string, std::pair<std::string, std::set<std::string>>> places;
   for (const payload::EarlierFile& file : game.earlier) {
@@ -72,12 +72,10 @@ EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game, Earlie
     if (spelling.empty()) spelling = file.path;
     digests.insert(file.sha);
   }
-  const std::string docsKey = text::foldKey(names::kDocsDir);
   EarlierAdded found;
   for (const auto& [key, place] : places) {
     const auto& [spelling, digests] = place;
     if (thisReleasesOwn(game, key)) continue;
-    if (run == EarlierFor::Restore && topKey(key) == docsKey) continue;  // goes whole
     const std::string path = plainFileAt(fs, game.gameDir, spelling);
     if (path.empty()) continue;
     auto content = fs.readFile(path);
@@ -89,29 +87,26 @@ EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game, Earlie
       found.left.push_back(spelling);
     }
   }
-  if (run == EarlierFor::Update) {
-    std::vector<std::string> docs;
-    docsNotAdded(fs, game.gameDir, docs);
-    for (std::string& place : docs) {
-      const bool recorded = places.count(text::foldKey(place)) != 0;
-      if (!recorded) found.left.push_back(std::move(place));
-    }
+  std::vector<std::string> docs;
+  docsNotAdded(fs, game.gameDir, docs);
+  for (std::string& place : docs) {
+    const bool recorded = places.count(text::foldKey(place)) != 0;
+    if (!recorded) found.left.push_back(std::move(place));
   }
   return found;
 }
 
 EarlierAdded restoreView(const EarlierAdded& forUpdate) {
   const std::string docsKey = text::foldKey(names::kDocsDir);
+  const auto outsideDocs = [&](std::string_view place) { return topKey(place) != docsKey; };
   EarlierAdded view;
   for (const FileToChange& file : forUpdate.toRemove) {
-    if (topKey(file.name) != docsKey) view.toRemove.push_back(file);
+    if (outsideDocs(file.name)) view.toRemove.push_back(file);
   }
-  for (const std::string& place : forUpdate.left) {
-    if (topKey(place) != docsKey) view.left.push_back(place);
-  }
-  for (const std::string& place : forUpdate.unread) {
-    if (topKey(place) != docsKey) view.unread.push_back(place);
-  }
+  std::copy_if(forUpdate.left.begin(), forUpdate.left.end(), std::back_inserter(view.left),
+               outsideDocs);
+  std::copy_if(forUpdate.unread.begin(), forUpdate.unread.end(), std::back_inserter(view.unread),
+               outsideDocs);
   return view;
 }
 

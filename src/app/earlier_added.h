@@ -13,17 +13,13 @@
 
 namespace vh {
 
-/// Which run looks at the earlier releases' files.
-enum class EarlierFor {
-  Update,   ///< the game stays patched: the documents folder stays too
-  Restore,  ///< the documents folder goes whole, whatever it holds
-};
-
 /// Looks for every file of the game's record that this release neither
-/// builds nor adds, and no original either. A place counts only inside the
-/// game folder, outside the backup, as a plain file reached through plain
-/// folders: a link is never followed.
-EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game, EarlierFor run);
+/// builds nor adds, and no original either, as an update sees them (the
+/// documents folder stays, so what this release does not add there is left
+/// and named). A place counts only inside the game folder, outside the
+/// backup, as a plain file reached through plain folders: a link is never
+/// followed.
+EarlierAdded findEarlierAdded(platform::FileSystem& fs, const Game& game);
 
 /// What an update found (`forUpdate`) as the restore takes it: the documents
 /// folder goes whole, so nothing in it is removed or named on its own.

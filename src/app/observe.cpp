@@ -124,7 +124,7 @@ Status observeGame(platform::FileSystem& fs, Game& game) {
   for (std::string_view name : payload::addedTopLevel()) {
     seen.anythingAdded = seen.anythingAdded || findCI(fs, dir, name).found;
   }
-  seen.earlier = findEarlierAdded(fs, game, EarlierFor::Update);
+  seen.earlier = findEarlierAdded(fs, game);
   const EarlierAdded inRestore = restoreView(seen.earlier);
   seen.earlierAdded = !inRestore.toRemove.empty() || !inRestore.unread.empty();
   return {};

@@ -121,7 +121,7 @@ void removeExtras(Session& session, const std::string& gameDir) {
 // recognises the folder and offers to finish the restore.
 bool somethingAddedRemains(Session& session, const Game& game) {
   const std::string& gameDir = game.gameDir;
-  const EarlierAdded earlier = findEarlierAdded(session.fs, game, EarlierFor::Restore);
+  const EarlierAdded earlier = restoreView(findEarlierAdded(session.fs, game));
   if (!earlier.toRemove.empty() || !earlier.unread.empty()) return true;
   for (const entry& row : game.rows) {
     if (row.inPlace()) continue;

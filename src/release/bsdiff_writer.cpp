@@ -57,6 +57,15 @@ std::size_t differenceContext(ByteView oldData, ByteView newData, std::int64_t i
   return agreeing * 256;
 }
 
+// Where the difference of new[i] and old[j] is found in ByteCosts::diff: its
+// context's costs, then the difference's value.
+std::size_t differenceCostIndex(ByteView oldData, ByteView newData, std::int64_t i,
+                                std::int64_t j) {
+  const auto n = newData[static_cast<std::size_t>(i)];
+  const auto o = oldData[static_cast<std::size_t>(j)];
+  return differenceContext(oldData, newData, i, j) + static_cast<std::uint8_t>(n - o);
+}
+
 // Reads the new data with the old data at its side.
 class Pair {
  public:
@@ -148,9 +157,7 @@ class Cutter : Pair {
   // What describing new[i] by the old byte at j saves over a literal byte.
   std::int64_t saving(std::int64_t i, std::int64_t j) const {
     if (costs_ != nullptr) {
-      auto n = newAt(i);
-      return costs_->literal[n] - costs_->diff[differenceContext(old_, new_, i, j) +
-                                               static_cast<std::uint8_t>(n - oldAt(j))];
+      return costs_->literal[newAt(i)] - costs_->diff[differenceCostIndex(old_, new_, i, j)];
     }
     return oldAt(j) == newAt(i) ? gain_ : -loss_;
   }
@@ -250,10 +257,7 @@ ByteCosts measureCosts(ByteView oldData, ByteView newData, const std::vector<Ste
   std::array<std::uint64_t, 256> literal{};
   for (const Step& step : steps) {
     for (std::int64_t i = 0; i < step.add; ++i) {
-      auto n = newData[static_cast<std::size_t>(step.newStart + i)];
-      auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
-      ++diff[differenceContext(oldData, newData, step.newStart + i, step.oldStart + i) +
-             static_cast<std::uint8_t>(n - o)];
+      ++diff[differenceCostIndex(oldData, newData, step.newStart + i, step.oldStart + i)];
     }
     for (std::int64_t i = 0; i < step.copy; ++i) {
       ++literal[newData[static_cast<std::size_t>(step.newStart + step.add + i)]];
@@ -299,12 +303,9 @@ std::vector<Step> foldByCost(ByteView oldData, ByteView newData, const std::vect
     std::int64_t asLiterals = 0;
     std::int64_t asStep = costs.record;
     for (std::int64_t i = 0; i < step.add; ++i) {
-      auto n = newData[static_cast<std::size_t>(step.newStart + i)];
-      auto o = oldData[static_cast<std::size_t>(step.oldStart + i)];
-      asLiterals += costs.literal[n];
-      asStep +=
-          costs.diff[differenceContext(oldData, newData, step.newStart + i, step.oldStart + i) +
-                     static_cast<std::uint8_t>(n - o)];
+      asLiterals += costs.literal[newData[static_cast<std::size_t>(step.newStart + i)]];
+      asStep += costs.diff[differenceCostIndex(oldData, newData, step.newStart + i,
+                                               step.oldStart + i)];
     }
     return asLiterals <= asStep;
   });
